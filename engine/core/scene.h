@@ -1,0 +1,72 @@
+#pragma once
+// The objects of one loaded scene, in scene order, with lookups by name, tag and class.
+
+#include "engine/core/object.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nm {
+
+class Scene {
+public:
+    Scene(std::string name, int index);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+    int index() const { return index_; }
+
+    Object& create_object(std::string name, Object* parent = nullptr);
+    // A copy of `original` with copies of its components and children, as a root object.
+    Object& instantiate(const Object& original, Vec3 position, Quat rotation);
+    Object& instantiate(const Object& original);
+
+    // Active objects only, first in scene order.
+    Object* find(std::string_view name) const;
+    Object* find_with_tag(std::string_view tag) const;
+    std::vector<Object*> find_all_with_tag(std::string_view tag) const;
+    // Active or not, first in scene order (QA tools).
+    Object* find_any(std::string_view name) const;
+
+    template <class T> T* find_component() const {
+        for (const auto& o : objects_) {
+            if (!o->destroyed() && o->active_in_hierarchy()) {
+                if (T* c = o->get_component<T>()) {
+                    return c;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+    const std::vector<Component*>& components() const { return components_; }
+
+    // Scene-wide settings that engine parts read (skies, sun, fog): free-form per part.
+    const nlohmann::json& environment() const { return environment_; }
+    void set_environment(nlohmann::json env) { environment_ = std::move(env); }
+    // The name of the sky the renderer draws, from the environment's sky table.
+    const std::string& sky() const { return sky_; }
+    void set_sky(std::string name) { sky_ = std::move(name); }
+
+private:
+    friend class Object;
+    friend class Runtime;
+    void component_added(Component& c);
+    Object& copy_tree(const Object& original, Object* parent);
+
+    std::string name_;
+    int index_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pending_start_;
+    nlohmann::json environment_ = nlohmann::json::object();
+    std::string sky_;
+};
+
+} // namespace nm

@@ -1,0 +1,196 @@
+#include "engine/core/scene_loader.h"
+
+#include "engine/core/registry.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace nm {
+
+namespace {
+
+using nlohmann::json;
+
+json parse_file(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        throw DataError(file.string() + ": cannot open the file");
+    }
+    try {
+        return json::parse(in);
+    } catch (const json::parse_error& e) {
+        throw DataError(file.string() + ": not valid JSON: " + e.what());
+    }
+}
+
+class Loader final : public FieldContext {
+public:
+    Loader(Scene& scene, std::filesystem::path file) : scene_(scene), file_(std::move(file)) {}
+
+    void load() {
+        const json doc = parse_file(file_);
+        where_ = "";
+        if (!doc.is_object()) {
+            fail("the file must hold a JSON object");
+        }
+        static const std::set<std::string> kTopKeys{"name", "environment", "objects", "templates"};
+        for (const auto& [key, value] : doc.items()) {
+            if (!kTopKeys.contains(key)) {
+                fail("unknown entry \"" + key + "\"");
+            }
+        }
+        if (doc.contains("environment")) {
+            if (!doc["environment"].is_object()) {
+                fail("\"environment\" must be an object");
+            }
+            scene_.set_environment(doc["environment"]);
+        }
+        create_list(doc.value("objects", json::array()), nullptr, file_);
+        if (doc.contains("templates")) {
+            Object& root = scene_.create_object("Templates");
+            root.set_active(false);
+            create_list(doc["templates"], &root, file_);
+        }
+        for (auto& p : pending_) {
+            where_ = p.where;
+            set_fields(*p.component, *p.data);
+        }
+    }
+
+    Object& object_named(std::string_view name) override {
+        Object* o = scene_.find_any(name);
+        if (o == nullptr) {
+            fail("no object named \"" + std::string(name) + "\"");
+        }
+        return *o;
+    }
+
+    std::string locate(const std::string& message) const override {
+        return current_file_.string() + ": " + (where_.empty() ? "" : where_ + ": ") + message;
+    }
+
+private:
+    struct PendingFields {
+        Component* component;
+        std::shared_ptr<const json> data;
+        std::string where;
+    };
+
+    void create_list(const json& list, Object* parent, const std::filesystem::path& file) {
+        const auto saved = current_file_;
+        current_file_ = file;
+        if (!list.is_array()) {
+            fail("\"objects\" must be a list");
+        }
+        for (const auto& entry : list) {
+            if (entry.is_object() && entry.contains("include")) {
+                include(entry, parent);
+            } else {
+                create(entry, parent);
+            }
+        }
+        current_file_ = saved;
+    }
+
+    void include(const json& entry, Object* parent) {
+        if (!entry["include"].is_string()) {
+            fail("\"include\" must name a file");
+        }
+        const auto path = current_file_.parent_path() / entry["include"].get<std::string>();
+        if (++include_depth_ > 8) {
+            fail("includes nested too deeply at \"" + path.string() + "\"");
+        }
+        const json doc = parse_file(path);
+        if (!doc.is_object() || !doc.contains("objects")) {
+            throw DataError(path.string() + ": an included file must hold {\"objects\": [...]}");
+        }
+        create_list(doc["objects"], parent, path);
+        --include_depth_;
+    }
+
+    void create(const json& o, Object* parent) {
+        where_ = "";
+        if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) {
+            fail("every object needs a \"name\" string, got " + o.dump().substr(0, 80));
+        }
+        Object& obj = scene_.create_object(o["name"].get<std::string>(), parent);
+        where_ = "object \"" + obj.name() + "\"";
+        static const std::set<std::string> kKeys{"name",     "tag",   "active",     "position",
+                                                 "rotation", "scale", "components", "children"};
+        for (const auto& [key, value] : o.items()) {
+            if (!kKeys.contains(key)) {
+                fail("unknown entry \"" + key + "\"");
+            }
+        }
+        if (o.contains("tag")) {
+            obj.set_tag(FieldReader<std::string>::read(o["tag"], *this));
+        }
+        if (o.contains("position")) {
+            obj.transform().set_local_position(FieldReader<Vec3>::read(o["position"], *this));
+        }
+        if (o.contains("rotation")) {
+            obj.transform().set_local_euler_angles(FieldReader<Vec3>::read(o["rotation"], *this));
+        }
+        if (o.contains("scale")) {
+            obj.transform().set_local_scale(FieldReader<Vec3>::read(o["scale"], *this));
+        }
+        if (o.contains("active")) {
+            obj.set_active(FieldReader<bool>::read(o["active"], *this));
+        }
+        for (const auto& c : o.value("components", json::array())) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                fail("every component needs a \"type\" string");
+            }
+            const std::string type = c["type"].get<std::string>();
+            const TypeInfo* info = Registry::instance().find(type);
+            if (info == nullptr) {
+                fail("unknown component type \"" + type + "\"");
+            }
+            Component& comp = obj.attach(info->create());
+            pending_.push_back({&comp, std::make_shared<const json>(c), where_});
+        }
+        if (o.contains("children")) {
+            const std::string saved = where_;
+            create_list(o["children"], &obj, current_file_);
+            where_ = saved;
+        }
+    }
+
+    void set_fields(Component& comp, const json& c) {
+        const TypeInfo& info = *comp.type();
+        where_ += ": component \"" + info.name + "\"";
+        for (const auto& [key, value] : c.items()) {
+            if (key == "type") {
+                continue;
+            }
+            if (key == "enabled") {
+                comp.set_enabled(FieldReader<bool>::read(value, *this));
+                continue;
+            }
+            auto it = info.fields.find(key);
+            if (it == info.fields.end()) {
+                fail("unknown field \"" + key + "\"");
+            }
+            const std::string saved = where_;
+            where_ += ": field \"" + key + "\"";
+            it->second.set(comp, value, *this);
+            where_ = saved;
+        }
+    }
+
+    Scene& scene_;
+    std::filesystem::path file_;
+    std::filesystem::path current_file_ = file_;
+    std::string where_;
+    int include_depth_ = 0;
+    std::vector<PendingFields> pending_;
+};
+
+} // namespace
+
+void load_scene_file(Scene& scene, const std::filesystem::path& file) {
+    Loader(scene, file).load();
+}
+
+} // namespace nm

@@ -1,0 +1,22 @@
+#pragma once
+// Builds a scene's objects from its JSON data file:
+//
+//   {"name": "...", "environment": {...},
+//    "objects": [{"name": "Wall", "tag": "t", "active": true, "position": [x, y, z],
+//                 "rotation": [ex, ey, ez], "scale": [sx, sy, sz],
+//                 "components": [{"type": "walls", "field": value, ...}],
+//                 "children": [...]}
+//                | {"include": "parts/file.json"}],
+//    "templates": [...objects kept inactive, for copying...]}
+//
+// Every unknown class, field, handler or reference is a DataError naming the file and object.
+
+#include "engine/core/scene.h"
+
+#include <filesystem>
+
+namespace nm {
+
+void load_scene_file(Scene& scene, const std::filesystem::path& file);
+
+} // namespace nm

@@ -1,0 +1,96 @@
+#include "engine/core/scheduler.h"
+
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+
+#include <vector>
+
+namespace nm {
+
+void Scheduler::call_later(Component& owner, const HandlerInfo& handler, double due) {
+    queue_.emplace(std::pair{due, next_seq_++}, Entry{&owner, &handler, {}});
+}
+
+void Scheduler::resume_later(Routine::Handle routine, double due) {
+    queue_.emplace(std::pair{due, next_seq_++}, Entry{routine.promise().owner, nullptr, routine});
+}
+
+void Scheduler::run(double now) {
+    const std::uint64_t limit = next_seq_;
+    for (auto it = queue_.begin(); it != queue_.end() && it->first.first <= now;) {
+        if (it->first.second >= limit) {
+            ++it;
+            continue;
+        }
+        Entry e = it->second;
+        queue_.erase(it);
+        if (e.routine) {
+            e.routine.resume();
+            if (e.routine.done()) {
+                e.routine.destroy();
+            }
+        } else if (e.owner != nullptr && e.handler != nullptr) {
+            e.handler->call(*e.owner, 0);
+        }
+        // The callback may have changed the queue: start again from the earliest entry.
+        it = queue_.begin();
+    }
+}
+
+void Scheduler::discard(Entry& e) {
+    if (e.routine) {
+        e.routine.destroy();
+        e.routine = {};
+    }
+}
+
+void Scheduler::cancel(const Component& owner) {
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if (it->second.owner == &owner) {
+            discard(it->second);
+            it = queue_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Scheduler::cancel(const Component& owner, std::string_view handler) {
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if (it->second.owner == &owner && it->second.handler != nullptr &&
+            it->second.handler->name == handler) {
+            it = queue_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Scheduler::cancel_routines(const Component& owner) {
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if (it->second.owner == &owner && it->second.routine) {
+            discard(it->second);
+            it = queue_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Scheduler::has_call(const Component& owner, std::string_view handler) const {
+    for (const auto& [key, e] : queue_) {
+        if (e.owner == &owner && e.handler != nullptr && e.handler->name == handler) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Scheduler::clear() {
+    for (auto& [key, e] : queue_) {
+        discard(e);
+    }
+    queue_.clear();
+}
+
+} // namespace nm

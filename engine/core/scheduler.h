@@ -1,0 +1,48 @@
+#pragma once
+// Delayed calls and routine waits in one queue ordered by due time (scaled seconds), serviced
+// once a frame after the updates and cancelled with their owner.
+
+#include "engine/core/routine.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace nm {
+
+class Component;
+struct HandlerInfo;
+
+class Scheduler {
+public:
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    ~Scheduler() { clear(); }
+
+    void call_later(Component& owner, const HandlerInfo& handler, double due);
+    void resume_later(Routine::Handle routine, double due);
+    // Runs everything due at `now` that was queued before this call.
+    void run(double now);
+    void cancel(const Component& owner);
+    void cancel(const Component& owner, std::string_view handler);
+    void cancel_routines(const Component& owner);
+    bool has_call(const Component& owner, std::string_view handler) const;
+    void clear();
+    std::size_t size() const { return queue_.size(); }
+
+private:
+    struct Entry {
+        Component* owner = nullptr;
+        const HandlerInfo* handler = nullptr;
+        Routine::Handle routine;
+    };
+    static void discard(Entry& e);
+
+    std::multimap<std::pair<double, std::uint64_t>, Entry> queue_;
+    std::uint64_t next_seq_ = 0;
+};
+
+} // namespace nm

@@ -1,0 +1,111 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace nm {
+
+namespace {
+
+const Transform* parent_of(const Object& o) {
+    return o.parent() != nullptr ? &o.parent()->transform() : nullptr;
+}
+
+} // namespace
+
+Vec3 Transform::position() const {
+    const Transform* p = parent_of(owner_);
+    return p != nullptr ? p->transform_point(local_position_) : local_position_;
+}
+
+void Transform::set_position(Vec3 world) {
+    const Transform* p = parent_of(owner_);
+    set_local_position(p != nullptr ? p->inverse_transform_point(world) : world);
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent_of(owner_);
+    return p != nullptr ? p->rotation() * local_rotation_ : local_rotation_;
+}
+
+void Transform::set_rotation(Quat world) {
+    const Transform* p = parent_of(owner_);
+    world = quat_from_xyzw(world.x, world.y, world.z, world.w);
+    set_local_rotation(p != nullptr ? glm::inverse(p->rotation()) * world : world);
+}
+
+void Transform::set_local_position(Vec3 p) {
+    local_position_ = p;
+    touch();
+}
+
+void Transform::set_local_rotation(Quat q) {
+    local_rotation_ = quat_from_xyzw(q.x, q.y, q.z, q.w);
+    touch();
+}
+
+void Transform::set_local_scale(Vec3 s) {
+    local_scale_ = s;
+    touch();
+}
+
+Vec3 Transform::lossy_scale() const {
+    const Transform* p = parent_of(owner_);
+    return p != nullptr ? p->lossy_scale() * local_scale_ : local_scale_;
+}
+
+void Transform::rotate(Vec3 euler_degrees, Space space) {
+    const Quat q = euler_to_quat(euler_degrees);
+    if (space == Space::Self) {
+        set_local_rotation(local_rotation_ * q);
+    } else {
+        set_rotation(q * rotation());
+    }
+}
+
+void Transform::rotate(Vec3 axis, float degrees, Space space) {
+    if (glm::length(axis) < 1e-6f) {
+        return;
+    }
+    const Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    if (space == Space::Self) {
+        set_local_rotation(local_rotation_ * q);
+    } else {
+        set_rotation(q * rotation());
+    }
+}
+
+void Transform::translate(Vec3 delta, Space space) {
+    set_position(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::look_at(Vec3 world_target, Vec3 up) {
+    set_rotation(look_rotation(world_target - position(), up));
+}
+
+glm::mat4 Transform::local_to_world() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_) *
+                  glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
+    const Transform* p = parent_of(owner_);
+    return p != nullptr ? p->local_to_world() * m : m;
+}
+
+Vec3 Transform::transform_point(Vec3 local) const {
+    return Vec3(local_to_world() * Vec4(local, 1.0f));
+}
+
+Vec3 Transform::inverse_transform_point(Vec3 world) const {
+    return Vec3(glm::inverse(local_to_world()) * Vec4(world, 1.0f));
+}
+
+std::uint64_t Transform::version() const {
+    const Transform* p = parent_of(owner_);
+    return p != nullptr ? version_ + p->version() : version_;
+}
+
+void Transform::touch() {
+    ++version_;
+}
+
+} // namespace nm
