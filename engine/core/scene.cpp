@@ -1,5 +1,6 @@
 #include "engine/core/scene.h"
 
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 
 namespace nm {
@@ -7,6 +8,11 @@ namespace nm {
 Scene::Scene(std::string name, int index) : name_(std::move(name)), index_(index) {}
 
 Scene::~Scene() = default;
+
+void Scene::set_sky(std::string name) {
+    Log::write("scene: sky \"" + name + "\"");
+    sky_ = std::move(name);
+}
 
 Object& Scene::create_object(std::string name, Object* parent) {
     objects_.push_back(std::make_unique<Object>(*this, std::move(name)));

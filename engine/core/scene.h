@@ -52,7 +52,7 @@ public:
     void set_environment(nlohmann::json env) { environment_ = std::move(env); }
     // The name of the sky the renderer draws, from the environment's sky table.
     const std::string& sky() const { return sky_; }
-    void set_sky(std::string name) { sky_ = std::move(name); }
+    void set_sky(std::string name);
 
 private:
     friend class Object;

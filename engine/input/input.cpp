@@ -1,0 +1,151 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+
+namespace nm {
+
+namespace {
+
+struct Edge {
+    bool held = false;
+    bool down = false;
+    bool up = false;
+    void set(bool on) {
+        if (on && !held) {
+            down = true;
+        } else if (!on && held) {
+            up = true;
+        }
+        held = on;
+    }
+    void end_frame() { down = up = false; }
+};
+
+struct State {
+    std::array<Edge, static_cast<std::size_t>(Key::Count)> keys{};
+    std::map<std::string, float, std::less<>> axes;
+    std::map<std::string, Edge, std::less<>> buttons;
+    std::array<Edge, 3> mouse{};
+    Vec2 mouse_position{0.0f};
+    std::vector<Touch> touches;
+    bool cursor_locked = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+Edge& key_edge(Key k) { return state().keys[static_cast<std::size_t>(k)]; }
+
+const Edge* button_edge(std::string_view name) {
+    const auto& b = state().buttons;
+    auto it = b.find(name);
+    return it != b.end() ? &it->second : nullptr;
+}
+
+} // namespace
+
+std::optional<Key> key_from_name(std::string_view name) {
+    static const std::map<std::string, Key, std::less<>> kNames{
+        {"Escape", Key::Escape}, {"I", Key::I},         {"Space", Key::Space},
+        {"Up", Key::Up},         {"Down", Key::Down},   {"Left", Key::Left},
+        {"Right", Key::Right},
+    };
+    auto it = kNames.find(name);
+    if (it == kNames.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+bool Input::get_key(Key k) { return key_edge(k).held; }
+bool Input::get_key_down(Key k) { return key_edge(k).down; }
+bool Input::get_key_up(Key k) { return key_edge(k).up; }
+
+float Input::get_axis(std::string_view name) {
+    const auto& a = state().axes;
+    auto it = a.find(name);
+    return it != a.end() ? it->second : 0.0f;
+}
+
+bool Input::get_button(std::string_view name) {
+    const Edge* e = button_edge(name);
+    return e != nullptr && e->held;
+}
+bool Input::get_button_down(std::string_view name) {
+    const Edge* e = button_edge(name);
+    return e != nullptr && e->down;
+}
+bool Input::get_button_up(std::string_view name) {
+    const Edge* e = button_edge(name);
+    return e != nullptr && e->up;
+}
+
+Vec2 Input::mouse_position() { return state().mouse_position; }
+
+bool Input::get_mouse_button(int button) {
+    return button >= 0 && button < 3 && state().mouse[static_cast<std::size_t>(button)].held;
+}
+bool Input::get_mouse_button_down(int button) {
+    return button >= 0 && button < 3 && state().mouse[static_cast<std::size_t>(button)].down;
+}
+bool Input::get_mouse_button_up(int button) {
+    return button >= 0 && button < 3 && state().mouse[static_cast<std::size_t>(button)].up;
+}
+
+const std::vector<Touch>& Input::touches() { return state().touches; }
+bool Input::cursor_locked() { return state().cursor_locked; }
+void Input::set_cursor_locked(bool locked) { state().cursor_locked = locked; }
+
+void Input::set_key(Key k, bool down) { key_edge(k).set(down); }
+
+void Input::set_axis(std::string_view name, float value) {
+    auto& a = state().axes;
+    auto it = a.find(name);
+    const float v = std::clamp(value, -1.0f, 1.0f);
+    if (it == a.end()) {
+        a.emplace(std::string(name), v);
+    } else {
+        it->second = v;
+    }
+}
+
+void Input::set_button(std::string_view name, bool down) {
+    auto& b = state().buttons;
+    auto it = b.find(name);
+    if (it == b.end()) {
+        it = b.emplace(std::string(name), Edge{}).first;
+    }
+    it->second.set(down);
+}
+
+void Input::set_mouse_position(Vec2 p) { state().mouse_position = p; }
+
+void Input::set_mouse_button(int button, bool down) {
+    if (button >= 0 && button < 3) {
+        state().mouse[static_cast<std::size_t>(button)].set(down);
+    }
+}
+
+void Input::set_touches(std::vector<Touch> touches) { state().touches = std::move(touches); }
+
+void Input::end_frame() {
+    State& s = state();
+    for (auto& k : s.keys) {
+        k.end_frame();
+    }
+    for (auto& [name, b] : s.buttons) {
+        b.end_frame();
+    }
+    for (auto& m : s.mouse) {
+        m.end_frame();
+    }
+}
+
+void Input::reset() { state() = State{}; }
+
+} // namespace nm

@@ -1,0 +1,58 @@
+#include "engine/services/browser.h"
+
+#include "engine/core/log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace nm {
+
+namespace {
+Browser* g_browser = nullptr;
+} // namespace
+
+Browser::Browser(std::set<std::string> allowed, bool headless)
+    : allowed_(allowed.begin(), allowed.end()), headless_(headless) {}
+
+bool Browser::is_web_address(std::string_view url) {
+    const auto scheme_end = url.find("://");
+    if (scheme_end == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view scheme = url.substr(0, scheme_end);
+    if (scheme != "http" && scheme != "https") {
+        return false;
+    }
+    const std::string_view rest = url.substr(scheme_end + 3);
+    if (rest.empty() || rest.front() == '/') {
+        return false;
+    }
+    // Control characters and spaces never belong in an address we hand to the system.
+    return std::none_of(rest.begin(), rest.end(), [](char ch) {
+        const auto u = static_cast<unsigned char>(ch);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+bool Browser::open(std::string_view url) {
+    if (!is_web_address(url) || !allowed_.contains(url)) {
+        Log::write("browser: refused to open \"" + std::string(url) + "\"");
+        return false;
+    }
+    Events::record("url.open " + std::string(url));
+    if (!headless_) {
+        const std::string u(url);
+        if (SDL_OpenURL(u.c_str()) != 0) {
+            Log::write("browser: could not open \"" + u + "\": " + SDL_GetError());
+        }
+    }
+    return true;
+}
+
+Browser* Browser::current() { return g_browser; }
+
+void Browser::install(Browser* b) { g_browser = b; }
+
+} // namespace nm

@@ -1,0 +1,28 @@
+#pragma once
+// Opens web pages in the system browser. Only http and https addresses that the product
+// settings list may be opened, and never through a shell.
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace nm {
+
+class Browser {
+public:
+    // `allowed` are the addresses from the product settings; `headless` records without opening.
+    Browser(std::set<std::string> allowed, bool headless);
+    // Returns false (and logs why) for an address that is not allowed.
+    bool open(std::string_view url);
+
+    static bool is_web_address(std::string_view url);
+    // The browser of the running program; null when none was installed.
+    static Browser* current();
+    static void install(Browser* b);
+
+private:
+    std::set<std::string, std::less<>> allowed_;
+    bool headless_;
+};
+
+} // namespace nm

@@ -1,0 +1,30 @@
+#pragma once
+// The program's command line.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    std::optional<std::filesystem::path> prefs;
+    int scene = 0;
+    std::optional<std::filesystem::path> script;
+    bool dump_prefs = false;
+    std::optional<std::filesystem::path> log;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<int> frames;
+    std::optional<std::filesystem::path> settings;
+    bool help = false;
+
+    // Throws UsageError for an unknown flag or a bad value.
+    static CommandLine parse(const std::vector<std::string>& args);
+    static const char* usage();
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,3 @@
+#include "game/app/app.h"
+
+int main(int argc, char** argv) { return run_app(argc, argv); }

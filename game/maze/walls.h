@@ -1,0 +1,34 @@
+#pragma once
+// The run's clock on the maze's moving wall: 400 frames make an in-game hour, saved as "d" and
+// shown as the hour number; the wall closes the way in for the night half of every 24 hours.
+
+#include "engine/core/component.h"
+#include "engine/ui/text.h"
+
+#include <string>
+#include <vector>
+
+class walls : public nm::Behaviour {
+public:
+    // Elapsed in-game hours of the run; always a whole number.
+    static inline float day = 0.0f;
+
+    static constexpr int kTicksPerHour = 400;
+    static constexpr int kTicksPerHalfDay = 4800;
+    static constexpr int kHoursPerDay = 24;
+    static constexpr float kDayX = 140.0f;
+    static constexpr float kNightX = 126.0f;
+    // The hour count is saved and shown as a 16-bit value; the clock stops at its largest.
+    static constexpr int kMaxHours = 32767;
+
+    std::vector<std::string> skyDay;
+    std::vector<std::string> skyNight;
+
+private:
+    void awake() override;
+    void update() override;
+
+    int tm = 0;
+    int door = -1;
+    nm::Text* txt = nullptr;
+};

@@ -1,0 +1,117 @@
+#include "game/state/product_settings.h"
+
+#include "engine/core/registry.h"
+#include "engine/services/browser.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cassert>
+#include <fstream>
+
+namespace {
+
+const ProductSettings* g_settings = nullptr;
+
+class Reader {
+public:
+    explicit Reader(std::filesystem::path file) : file_(std::move(file)) {}
+
+    [[noreturn]] void fail(const std::string& field, const std::string& message) const {
+        throw nm::DataError(file_.string() + ": field \"" + field + "\": " + message);
+    }
+
+    const nlohmann::json& object(const nlohmann::json& parent, const std::string& path,
+                                 const std::string& key) const {
+        const std::string field = path.empty() ? key : path + "." + key;
+        if (!parent.contains(key)) {
+            fail(field, "missing");
+        }
+        if (!parent[key].is_object()) {
+            fail(field, "must be an object");
+        }
+        return parent[key];
+    }
+
+    std::string text(const nlohmann::json& parent, const std::string& path,
+                     const std::string& key) const {
+        const std::string field = path + "." + key;
+        if (!parent.contains(key)) {
+            fail(field, "missing");
+        }
+        if (!parent[key].is_string() || parent[key].get<std::string>().empty()) {
+            fail(field, "must be a non-empty string");
+        }
+        return parent[key].get<std::string>();
+    }
+
+    std::string link(const nlohmann::json& parent, const std::string& key) const {
+        std::string url = text(parent, "links", key);
+        if (!nm::Browser::is_web_address(url)) {
+            fail("links." + key, "must be an http or https address, got \"" + url + "\"");
+        }
+        return url;
+    }
+
+private:
+    std::filesystem::path file_;
+};
+
+} // namespace
+
+ProductSettings ProductSettings::load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        throw nm::DataError(file.string() + ": cannot open the settings file");
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw nm::DataError(file.string() + ": not valid JSON: " + e.what());
+    }
+    if (!doc.is_object()) {
+        throw nm::DataError(file.string() + ": the file must hold a JSON object");
+    }
+    const Reader r(file);
+    ProductSettings s;
+    const auto& titles = r.object(doc, "", "titles");
+    const auto& sequel = r.object(doc, "", "sequelTitle");
+    for (const char* lang : kLanguages) {
+        const auto& t = r.object(titles, "titles", lang);
+        const std::string path = std::string("titles.") + lang;
+        s.titles[lang] = {r.text(t, path, "title"), r.text(t, path, "subtitle")};
+        s.sequel[lang] = r.text(sequel, "sequelTitle", lang);
+    }
+    const auto& links = r.object(doc, "", "links");
+    s.home_page = r.link(links, "homePage");
+    s.social_page = r.link(links, "socialPage");
+    s.store_page = r.link(links, "storePage");
+    const auto& ads = r.object(doc, "", "ads");
+    s.ad_app_id = r.text(ads, "ads", "appId");
+    s.banner_unit = r.text(ads, "ads", "bannerUnit");
+    s.interstitial_unit = r.text(ads, "ads", "interstitialUnit");
+    if (!ads.contains("interstitialLoadSeconds") || !ads["interstitialLoadSeconds"].is_number() ||
+        ads["interstitialLoadSeconds"].get<double>() < 0.0) {
+        r.fail("ads.interstitialLoadSeconds", "must be a number of seconds, 0 or more");
+    }
+    s.interstitial_load_seconds = ads["interstitialLoadSeconds"].get<double>();
+    s.video_game_id = r.text(ads, "ads", "videoGameId");
+    const bool seven_digits =
+        s.video_game_id.size() == 7 &&
+        s.video_game_id.find_first_not_of("0123456789") == std::string::npos;
+    if (!seven_digits) {
+        r.fail("ads.videoGameId", "must be a seven-digit number, got \"" + s.video_game_id + "\"");
+    }
+    const auto& products = r.object(doc, "", "products");
+    for (const char* p : {"small_bag", "mid_bag", "big_bag", "noads"}) {
+        s.products[p] = r.text(products, "products", p);
+    }
+    return s;
+}
+
+const ProductSettings& ProductSettings::current() {
+    assert(g_settings != nullptr);
+    return *g_settings;
+}
+
+void ProductSettings::install(const ProductSettings* s) { g_settings = s; }

@@ -1,0 +1,36 @@
+#pragma once
+// The product's settings outside the code (config/settings.json): titles per language, the
+// sequel's title, web links, ad identifiers and in-app product identifiers. Checked whole at
+// start-up, so a missing or malformed entry stops the game with a message naming it.
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+struct ProductSettings {
+    struct Title {
+        std::string title;
+        std::string subtitle;
+    };
+    std::map<std::string, Title> titles;      // by language code
+    std::map<std::string, std::string> sequel; // by language code
+    std::string home_page;
+    std::string social_page;
+    std::string store_page;
+    std::string ad_app_id;
+    std::string banner_unit;
+    std::string interstitial_unit;
+    double interstitial_load_seconds = 1.0;
+    std::string video_game_id; // seven digits
+    std::map<std::string, std::string> products; // game name -> store identifier
+
+    // Throws nm::DataError naming the file and the field.
+    static ProductSettings load(const std::filesystem::path& file);
+    std::set<std::string> links() const { return {home_page, social_page, store_page}; }
+    // The settings of the running program.
+    static const ProductSettings& current();
+    static void install(const ProductSettings* s);
+};
+
+inline constexpr const char* kLanguages[] = {"Eng", "Ukr", "Esp", "Fra"};

@@ -1,0 +1,302 @@
+// The program as a user meets it: flags, exit codes and messages, broken files, and a store
+// that survives being killed mid-write.
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("nm_cli_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Starts the game with `args`; returns its pid. Output goes to files in the test folder.
+    pid_t start(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (const auto& e : env) {
+                ::putenv(const_cast<char*>(e.c_str()));
+            }
+            const std::string out = (dir_ / "out.txt").string();
+            const std::string err = (dir_ / "err.txt").string();
+            if (std::freopen(out.c_str(), "w", stdout) == nullptr ||
+                std::freopen(err.c_str(), "w", stderr) == nullptr) {
+                ::_exit(99);
+            }
+            args.insert(args.begin(), NM_GAME);
+            std::vector<char*> argv;
+            for (auto& a : args) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            ::execv(NM_GAME, argv.data());
+            ::_exit(98);
+        }
+        return pid;
+    }
+
+    Result finish(pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Result r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        r.out = slurp(dir_ / "out.txt");
+        r.err = slurp(dir_ / "err.txt");
+        return r;
+    }
+
+    Result run(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+        return finish(start(std::move(args), env));
+    }
+
+    std::vector<std::string> headless(const std::string& script,
+                                      const std::string& name = "script.scn") {
+        write_file(dir_ / name, script);
+        return {"--headless", "--prefs", (dir_ / "prefs.sqlite").string(), "--script",
+                (dir_ / name).string()};
+    }
+
+    // A copy of the game's data files that a test may break.
+    fs::path copy_data() {
+        const fs::path root = dir_ / "data";
+        fs::create_directories(root);
+        fs::copy(fs::path(NM_SOURCE_DIR) / "scenes", root / "scenes", fs::copy_options::recursive);
+        fs::copy(fs::path(NM_SOURCE_DIR) / "config", root / "config", fs::copy_options::recursive);
+        return root;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Cli, BadArgumentsExitTwoWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--bogus"}, "unknown argument \"--bogus\""},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene", "x"}, "--scene needs a whole number"},
+        {{"--headless", "--scene", "42"}, "no scene with that index"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--headless", "--frames", "0"}, "--frames needs a whole number of at least 1"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Cli, BadScriptLinesExitTwoNamingTheLine) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"frames 1\nfram 2\n", "line 2: unknown command \"fram\""},
+        {"frames -1\n", "line 1: frames: expected a count"},
+        {"# comment\n\nexpect-pref a int x\n", "line 3: expect-pref: \"x\" is not a whole number"},
+        {"key down Q\n", "line 1: key: expected a key"},
+        {"expect-text \"open\n", "line 1: unterminated quoted word"},
+        {"set-pref a float\n", "line 1: set-pref: wrong number of arguments"},
+        {"call walls\n", "line 1: call: expected Class.method"},
+        {"frames 1\ncall nothing.here\n", "line 2: call: no behaviour of class \"nothing\""},
+        {"video-ready video true\n", "line 1: video-ready: not available yet"},
+        {"scene 99\n", "line 1: scene: no scene with index 99"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(headless(c.script));
+        EXPECT_EQ(r.code, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " -> " << r.err;
+    }
+}
+
+TEST_F(Cli, FailedExpectationsExitOneAndSayWhat) {
+    const Result r = run(headless("set-pref money int 5\nexpect-pref money int 6\n"
+                                  "expect-pref-missing money\nexpect-scene 0\n"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("FAIL line 2: expect-pref money int 6: expected int 6, got int 5"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("FAIL line 3: expect-pref-missing money: expected missing, got int 5"),
+              std::string::npos)
+        << r.out;
+    const Result ok = run(headless("expect-scene 0\n"));
+    EXPECT_EQ(ok.code, 0);
+    EXPECT_NE(ok.out.find("ok: 1 expectations"), std::string::npos) << ok.out;
+}
+
+TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string args; // "scene" loads scene 1, "settings" only starts
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"scenes/1_maze.json", "{\"objects\": [", "scene", "1_maze.json: not valid JSON"},
+        {"scenes/1_maze.json",
+         R"({"objects": [{"name": "W", "components": [{"type": "walls", "skyDayy": []}]}]})",
+         "scene", "1_maze.json: object \"W\": component \"walls\": unknown field \"skyDayy\""},
+        {"scenes/1_maze.json", R"({"objects": [{"name": "W", "components": [{"type": "wals"}]}]})",
+         "scene", "object \"W\": unknown component type \"wals\""},
+        {"scenes/1_maze.json",
+         R"({"objects": [{"name": "W", "components": [{"type": "walls", "skyDay": "day"}]}]})",
+         "scene", "field \"skyDay\": expected a list"},
+        {"scenes/catalogue.json", R"({"scenes": [{"index": 0}]})", "start",
+         "catalogue.json: each entry of \"scenes\" needs"},
+        {"config/settings.json", "{}", "start", "settings.json: field \"titles\": missing"},
+    };
+    for (const auto& c : cases) {
+        const fs::path root = copy_data();
+        write_file(root / c.file, c.text);
+        const Result r = run(headless(c.args == "scene" ? "scene 1\n" : "frames 1\n"),
+                             {"NIGHTMAZE_DATA=" + root.string()});
+        EXPECT_EQ(r.code, 3) << c.file << ": " << c.text;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        fs::remove_all(root);
+    }
+}
+
+TEST_F(Cli, BadSettingsValuesNameTheField) {
+    const fs::path root = copy_data();
+    auto settings = nlohmann::json::parse(slurp(root / "config" / "settings.json"));
+    settings["ads"]["videoGameId"] = "12345";
+    write_file(dir_ / "s1.json", settings.dump());
+    Result r = run({"--headless", "--settings", (dir_ / "s1.json").string()});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("field \"ads.videoGameId\": must be a seven-digit number"),
+              std::string::npos)
+        << r.err;
+    settings = nlohmann::json::parse(slurp(root / "config" / "settings.json"));
+    settings["links"]["homePage"] = "file:///etc/passwd";
+    write_file(dir_ / "s2.json", settings.dump());
+    r = run({"--headless", "--settings", (dir_ / "s2.json").string()});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("field \"links.homePage\": must be an http or https address"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(Cli, GarbageStoreFileIsMovedAsideAndTheGameStartsFresh) {
+    std::mt19937 rng(7);
+    std::string garbage(4096, '\0');
+    for (auto& ch : garbage) {
+        ch = static_cast<char>(rng());
+    }
+    write_file(dir_ / "prefs.sqlite", garbage);
+    const Result r = run(headless("expect-pref-missing money\nset-pref money int 3\n"));
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("moved aside"), std::string::npos) << r.err;
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+        if (e.path().filename().string().starts_with("prefs.sqlite.corrupt")) {
+            EXPECT_EQ(slurp(e.path()), garbage);
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(run(headless("expect-pref money int 3\n")).code, 0);
+}
+
+TEST_F(Cli, DumpPrefsPrintsOneJsonLine) {
+    const Result r = run(headless("set-pref b float 0.5\nset-pref a int 2\nset-pref c string "
+                                  "\"x y\"\n"));
+    ASSERT_EQ(r.code, 0);
+    std::vector<std::string> args = headless("dump-prefs\n");
+    args.push_back("--dump-prefs");
+    const Result d = run(args);
+    ASSERT_EQ(d.code, 0) << d.err;
+    std::istringstream lines(d.out);
+    std::string first;
+    std::getline(lines, first);
+    const auto j = nlohmann::json::parse(first);
+    EXPECT_EQ(j["a"]["type"], "int");
+    EXPECT_EQ(j["a"]["value"], 2);
+    EXPECT_EQ(j["b"]["type"], "float");
+    EXPECT_DOUBLE_EQ(j["b"]["value"].get<double>(), 0.5);
+    EXPECT_EQ(j["c"]["value"], "x y");
+    // --dump-prefs prints the same line again at exit.
+    EXPECT_NE(d.out.find(first, first.size()), std::string::npos);
+}
+
+TEST_F(Cli, KilledMidWriteTheStoreOpensWithWrittenValues) {
+    // A write-heavy run: 100 keys rewritten with a rising value, then many frames, so that every
+    // round is at least one commit of the store's writer and the run lasts long enough to kill.
+    std::ostringstream script;
+    constexpr int kRounds = 400;
+    for (int round = 1; round <= kRounds; ++round) {
+        for (int k = 0; k < 100; ++k) {
+            script << "set-pref key" << k << " int " << round << "\n";
+        }
+        script << "frames 100000\n";
+    }
+    const auto args = headless(script.str(), "heavy.scn");
+    const fs::path wal = dir_ / "prefs.sqlite-wal";
+    // Kill at a few moments once writing is under way; each run continues on the same store.
+    for (const int delay_us : {0, 2000, 20000}) {
+        fs::remove(wal);
+        const pid_t pid = start(args);
+        // Wait until commits are flowing: the log grows past its first pages.
+        for (int i = 0; i < 100000 && !(fs::exists(wal) && fs::file_size(wal) > 32768); ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        const Result killed = finish(pid);
+        ASSERT_EQ(killed.code, -SIGKILL) << "the run ended before it was killed";
+
+        const Result r = run(headless("dump-prefs\n"));
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err.find("moved aside"), std::string::npos) << r.err;
+        const auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+        ASSERT_FALSE(j.empty()) << "nothing reached the disk";
+        for (const auto& [key, entry] : j.items()) {
+            EXPECT_EQ(entry["type"], "int") << key;
+            const int v = entry["value"].get<int>();
+            EXPECT_GE(v, 1) << key;
+            EXPECT_LE(v, kRounds) << key;
+        }
+    }
+}
+
+} // namespace
