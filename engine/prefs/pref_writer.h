@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/prefs/pref_db.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace nm {
+
+// The worker thread that owns the preference file: the main thread only queues batches here,
+// the worker commits them and keeps a failed commit to retry with the next batch.
+class PrefWriter {
+public:
+    PrefWriter(std::unique_ptr<PrefDb> db, PrefStore::LogFn log);
+    ~PrefWriter(); // commits what is queued, then joins
+    PrefWriter(const PrefWriter&) = delete;
+    PrefWriter& operator=(const PrefWriter&) = delete;
+
+    // Queues a batch (possibly empty, which only asks for a retry); returns its ticket.
+    std::uint64_t submit(PrefBatch&& batch);
+    // Waits until every batch up to `ticket` has been tried.
+    void wait(std::uint64_t ticket);
+
+private:
+    void run();
+
+    std::unique_ptr<PrefDb> db_;
+    PrefStore::LogFn log_;
+    PrefChanges unsaved_; // worker only
+
+    std::mutex mutex_;
+    std::condition_variable work_ready_;
+    std::condition_variable work_done_;
+    std::vector<PrefBatch> queue_;
+    std::uint64_t submitted_ = 0;
+    std::uint64_t done_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace nm

@@ -1,0 +1,176 @@
+#include "engine/prefs/pref_store.h"
+#include "tests/engine/prefs/prefs_fixture.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <set>
+#include <sqlite3.h>
+
+namespace nm::test {
+namespace {
+
+std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void run_sql(const std::filesystem::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A real preference file cut in half: its later pages are gone.
+void truncated_store(const std::filesystem::path& path) {
+    {
+        PrefStore store(path);
+        for (int i = 0; i < 400; ++i) {
+            store.set_string("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+        }
+    }
+    const std::string bytes = read_bytes(path);
+    ASSERT_GT(bytes.size(), 8192u);
+    write_bytes(path, bytes.substr(0, bytes.size() / 2));
+}
+
+void random_bytes(const std::filesystem::path& path) {
+    std::mt19937 random(1234);
+    std::string bytes(10000, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random());
+    }
+    write_bytes(path, bytes);
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason; // a piece of the logged reason
+};
+
+void PrintTo(const BadFile& bad, std::ostream* out) {
+    *out << bad.name;
+}
+
+class BadFileTest : public PrefsTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadFileTest, IsMovedAsideAndTheStoreStartsFresh) {
+    GetParam().make(file());
+    const std::string original = read_bytes(file());
+
+    {
+        PrefStore store(file(), logger());
+        EXPECT_EQ(store.dump_json(), "{}");
+        store.set_int("after", 1);
+    }
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0];
+    EXPECT_EQ(line.rfind("prefs: \"" + file().string() + "\" is unreadable (", 0), 0u) << line;
+    EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
+    EXPECT_NE(line.find("; starting fresh"), std::string::npos) << line;
+
+    // The old file is kept, byte for byte, under the name the log gives.
+    std::vector<std::filesystem::path> aside;
+    for (const auto& item : std::filesystem::directory_iterator(dir_)) {
+        const std::string name = item.path().filename().string();
+        if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm")) {
+            aside.push_back(item.path());
+        }
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(line.find("moved aside to \"" + aside[0].string() + "\""), std::string::npos) << line;
+    EXPECT_EQ(read_bytes(aside[0]), original);
+
+    // The fresh file works.
+    EXPECT_EQ(PrefStore(file()).get_int("after"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, BadFileTest,
+    ::testing::Values(BadFile{"RandomBytes", random_bytes, "file is not a database"},
+                      BadFile{"Truncated", truncated_store, "malformed"},
+                      BadFile{"ForeignTable",
+                              [](const std::filesystem::path& path) {
+                                  run_sql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
+                                                "INSERT INTO scores VALUES('x', 1)");
+                              },
+                              "no preference table"},
+                      BadFile{"WrongColumns",
+                              [](const std::filesystem::path& path) {
+                                  run_sql(path,
+                                          "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");
+                              },
+                              "unexpected table layout"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, RepeatedBadFilesGetDistinctNames) {
+    for (int round = 0; round < 3; ++round) {
+        random_bytes(file());
+        PrefStore store(file(), logger());
+    }
+    std::set<std::filesystem::path> aside;
+    for (const auto& item : std::filesystem::directory_iterator(dir_)) {
+        if (item.path().filename().string().starts_with("prefs.sqlite.corrupt-")) {
+            aside.insert(item.path());
+        }
+    }
+    EXPECT_EQ(aside.size(), 3u);
+    EXPECT_EQ(log_lines().size(), 3u);
+}
+
+// A foreign file in WAL mode whose latest change lives in its journal: the change is kept in the
+// file moved aside, and nothing of it leaks into the fresh one.
+TEST_F(PrefsTest, AJournalledChangeStaysWithTheMovedFile) {
+    const auto snapshot = dir_ / "snapshot";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL; CREATE TABLE prefs(key TEXT, value TEXT);"
+                               "INSERT INTO prefs VALUES('a', 'b')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        std::filesystem::copy_file(file(), snapshot);
+        std::filesystem::copy_file(file().string() + "-wal", snapshot.string() + "-wal");
+        sqlite3_close(db);
+    }
+    std::filesystem::rename(snapshot, file());
+    std::filesystem::rename(snapshot.string() + "-wal", file().string() + "-wal");
+
+    { PrefStore(file(), logger()).set_int("b", 1); }
+    ASSERT_EQ(log_lines().size(), 1u);
+    EXPECT_NE(log_lines()[0].find("unexpected table layout"), std::string::npos) << log_lines()[0];
+    EXPECT_EQ(PrefStore(file()).dump_json(), R"({"b":{"type":"int","value":1}})");
+
+    std::filesystem::path aside;
+    for (const auto& item : std::filesystem::directory_iterator(dir_)) {
+        if (item.path().filename().string().starts_with("prefs.sqlite.corrupt-")) {
+            aside = item.path();
+        }
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(aside.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::string value;
+    sqlite3_exec(
+        db, "SELECT value FROM prefs WHERE key = 'a'",
+        [](void* out, int, char** columns, char**) {
+            *static_cast<std::string*>(out) = columns[0];
+            return 0;
+        },
+        &value, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(value, "b");
+}
+
+} // namespace
+} // namespace nm::test
