@@ -1,9 +1,8 @@
 // One physics step of a maze-sized scene: walls, pickups, moving props and the player.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-
 #include "engine/physics/physics_world.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
 
 namespace {
 
@@ -13,7 +12,7 @@ using nm::BodyKind;
 using nm::ShapeKind;
 
 constexpr float kStep = 0.02f;
-constexpr int kGrid = 25;       // 25 x 24 = 600 wall boxes
+constexpr int kGrid = 25; // 25 x 24 = 600 wall boxes
 constexpr float kCell = 4.f;
 
 BodyDesc make(ShapeKind shape, BodyKind kind, glm::vec3 position, bool trigger = false) {
@@ -35,24 +34,25 @@ void BM_MazeStep(benchmark::State& state) {
     world.add_body(floor);
     for (int i = 0; i < kGrid; ++i) {
         for (int j = 0; j + 1 < kGrid; ++j) {
-            BodyDesc wall = make(ShapeKind::Box, BodyKind::Static,
-                                 {static_cast<float>(j) * kCell, 1.5f, static_cast<float>(i) * kCell});
+            BodyDesc wall =
+                make(ShapeKind::Box, BodyKind::Static,
+                     {static_cast<float>(j) * kCell, 1.5f, static_cast<float>(i) * kCell});
             wall.user = user++;
             world.add_body(wall);
         }
     }
     for (int i = 0; i < 150; ++i) {
-        BodyDesc pickup = make(ShapeKind::Sphere, BodyKind::Static,
-                               {static_cast<float>(i % 15) * 6.f + 2.f, 1.f,
-                                static_cast<float>(i / 15) * 9.f + 2.f},
-                               true);
+        BodyDesc pickup = make(
+            ShapeKind::Sphere, BodyKind::Static,
+            {static_cast<float>(i % 15) * 6.f + 2.f, 1.f, static_cast<float>(i / 15) * 9.f + 2.f},
+            true);
         pickup.user = user++;
         world.add_body(pickup);
     }
     BodyId movers[30];
     for (int i = 0; i < 30; ++i) {
-        BodyDesc mover = make(ShapeKind::Sphere, BodyKind::Kinematic,
-                              {static_cast<float>(i) * 3.f, 1.f, 2.f});
+        BodyDesc mover =
+            make(ShapeKind::Sphere, BodyKind::Kinematic, {static_cast<float>(i) * 3.f, 1.f, 2.f});
         mover.user = user++;
         movers[i] = world.add_body(mover);
     }
