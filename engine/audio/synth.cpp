@@ -213,8 +213,10 @@ Clip spider() {
     constexpr double kLength = 0.9;
     Noise noise(0x5B1Du);
     std::vector<Chirp> chirps;
-    for (double t = 0.02; t < kLength - 0.05; t += 0.02 + 0.025 * (noise.next() + 1.0)) {
-        chirps.push_back({t, 3500.0 + 1000.0 * noise.next()});
+    double next_chirp = 0.02;
+    while (next_chirp < kLength - 0.05) {
+        chirps.push_back({next_chirp, 3500.0 + 1000.0 * noise.next()});
+        next_chirp += 0.02 + 0.025 * (noise.next() + 1.0);
     }
     LowPass hiss_lp;
     LowPass click_lp;
@@ -330,6 +332,7 @@ Clip menu_music() {
 
 std::vector<Clip> synthesise_clips() {
     std::vector<Clip> clips;
+    clips.reserve(12);
     for (int v = 0; v < 4; ++v) {
         clips.push_back(footstep(v));
     }

@@ -48,10 +48,12 @@ const std::map<std::string, Expected> kExpected = {
 
 TEST(Synth, MakesExactlyTheGameClipsAndTheSameBytesEachTime) {
     std::vector<std::string> names;
+    names.reserve(clips().size());
     for (const Clip& c : clips()) {
         names.push_back(c.name);
     }
     std::vector<std::string> expected;
+    expected.reserve(kExpected.size());
     for (const auto& [name, range] : kExpected) {
         expected.push_back(name);
     }
