@@ -1,0 +1,350 @@
+#include "engine/audio/synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+#include <numeric>
+
+namespace nm {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+using Buffer = std::vector<double>;
+
+// splitmix64: tiny and the same on every platform, unlike the std distributions.
+class Noise {
+public:
+    explicit Noise(std::uint64_t seed) : state_(seed) {}
+
+    // Uniform in [-1, 1).
+    double next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        z ^= z >> 31;
+        return static_cast<double>(z >> 11) * 0x1.0p-52 - 1.0;
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// One-pole low-pass; chained or subtracted from its input it shapes noise well enough.
+class LowPass {
+public:
+    double process(double x, double cutoff_hz) {
+        const double a = 1.0 - std::exp(-kTwoPi * cutoff_hz / kRate);
+        y_ += a * (x - y_);
+        return y_;
+    }
+
+private:
+    double y_ = 0.0;
+};
+
+// Sine with a phase accumulator, so that its frequency may glide without jumps.
+class Oscillator {
+public:
+    double sine(double freq_hz) {
+        const double v = std::sin(phase_);
+        phase_ = std::fmod(phase_ + kTwoPi * freq_hz / kRate, kTwoPi);
+        return v;
+    }
+
+private:
+    double phase_ = 0.0;
+};
+
+double tone(double freq_hz, double t) {
+    return std::sin(kTwoPi * freq_hz * t);
+}
+
+double midi_hz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+// Percussive envelope: linear attack, then exponential decay; zero before it starts.
+double hit(double t, double attack, double decay) {
+    if (t < 0.0) {
+        return 0.0;
+    }
+    if (t < attack) {
+        return t / attack;
+    }
+    return std::exp(-(t - attack) / decay);
+}
+
+// Calls f(t) for every sample in order, so f may keep filter state.
+template <typename F> Buffer render(double seconds, F&& f) {
+    Buffer b(static_cast<std::size_t>(seconds * kRate));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        b[i] = f(static_cast<double>(i) / kRate);
+    }
+    return b;
+}
+
+void remove_mean(Buffer& b) {
+    const double mean = std::accumulate(b.begin(), b.end(), 0.0) / static_cast<double>(b.size());
+    for (double& x : b) {
+        x -= mean;
+    }
+}
+
+// Raised-cosine ramps at both ends so a one-shot never starts or stops with a click.
+void fade_ends(Buffer& b, double in_seconds, double out_seconds) {
+    const auto ramp = [&](std::size_t n, auto index) {
+        n = std::min(n, b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const double g = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) /
+                                                  static_cast<double>(n));
+            b[index(i)] *= g;
+        }
+    };
+    ramp(static_cast<std::size_t>(in_seconds * kRate), [](std::size_t i) { return i; });
+    ramp(static_cast<std::size_t>(out_seconds * kRate),
+         [&](std::size_t i) { return b.size() - 1 - i; });
+}
+
+Clip to_clip(std::string name, const Buffer& b, double peak_dbfs) {
+    const double peak = std::transform_reduce(
+        b.begin(), b.end(), 0.0, [](double a, double c) { return std::max(a, c); },
+        [](double x) { return std::abs(x); });
+    const double target = std::pow(10.0, std::min(peak_dbfs, kMaxPeakDbfs) / 20.0) * 32767.0;
+    const double gain = peak > 0.0 ? target / peak : 0.0;
+    Clip clip{std::move(name), kRate, {}};
+    clip.samples.reserve(b.size());
+    for (double x : b) {
+        clip.samples.push_back(static_cast<std::int16_t>(std::lround(x * gain)));
+    }
+    return clip;
+}
+
+Clip one_shot(std::string name, Buffer b, double peak_dbfs) {
+    remove_mean(b);
+    fade_ends(b, 0.0015, 0.01);
+    return to_clip(std::move(name), b, peak_dbfs);
+}
+
+// A soft thud: low-passed noise for the sole, a falling low sine for the body. Each variant
+// has its own noise and a slightly different pitch so repeated steps do not sound looped.
+Clip footstep(int variant) {
+    Noise noise(0xF007u + static_cast<std::uint64_t>(variant));
+    const double pitch = 1.0 + 0.06 * (variant - 1.5);
+    LowPass lp1;
+    LowPass lp2;
+    Oscillator body;
+    auto b = render(0.2, [&](double t) {
+        const double scuff = lp2.process(lp1.process(noise.next(), 650.0 * pitch), 650.0 * pitch);
+        const double body_hz = 95.0 * pitch * (1.0 - 0.3 * std::min(t / 0.1, 1.0));
+        return 8.0 * scuff * hit(t, 0.004, 0.035) + 0.5 * body.sine(body_hz) * hit(t, 0.002, 0.05);
+    });
+    return one_shot("footstep" + std::to_string(variant + 1), std::move(b), -6.0);
+}
+
+// Band-passed noise whose band sweeps upwards, with a faint rising tone under it.
+Clip jump() {
+    Noise noise(0x1A5Bu);
+    LowPass upper;
+    LowPass lower;
+    Oscillator lift;
+    constexpr double kLength = 0.32;
+    auto b = render(kLength, [&](double t) {
+        const double cutoff = 400.0 * std::pow(8.0, t / kLength);
+        const double n = noise.next();
+        const double band = upper.process(n, cutoff) - lower.process(n, 0.3 * cutoff);
+        const double env = hit(t, 0.09, 0.08);
+        return (3.0 * band + 0.12 * lift.sine(220.0 + 440.0 * t / kLength)) * env;
+    });
+    return one_shot("jump", std::move(b), -6.0);
+}
+
+// A heavier thump than a step: a deep falling sine plus dull noise and a little grit.
+Clip land() {
+    Noise noise(0x1A4Du);
+    LowPass dull1;
+    LowPass dull2;
+    LowPass grit;
+    Oscillator body;
+    auto b = render(0.35, [&](double t) {
+        const double n = noise.next();
+        const double thump = body.sine(40.0 + 30.0 * std::exp(-t / 0.05));
+        return 0.8 * thump * hit(t, 0.003, 0.08) +
+               10.0 * dull2.process(dull1.process(n, 250.0), 250.0) * hit(t, 0.002, 0.04) +
+               0.6 * grit.process(n, 1500.0) * hit(t, 0.001, 0.015);
+    });
+    return one_shot("land", std::move(b), -4.0);
+}
+
+// Two bright bell-like notes a fifth apart (E6 then B6).
+Clip pickup() {
+    const auto note = [](double hz, double t) {
+        return (tone(hz, t) + 0.35 * tone(2.0 * hz, t) + 0.12 * tone(3.0 * hz, t)) *
+               hit(t, 0.003, 0.12);
+    };
+    auto b = render(0.5, [&](double t) {
+        return note(midi_hz(88), t) + (t >= 0.09 ? note(midi_hz(95), t - 0.09) : 0.0);
+    });
+    return one_shot("pickup", std::move(b), -3.0);
+}
+
+// A fast downward sweep with a buzzy edge, started by a short burst of hiss.
+Clip shot() {
+    Noise noise(0x5407u);
+    LowPass air;
+    Oscillator zap;
+    auto b = render(0.35, [&](double t) {
+        const double hz = 180.0 + 1600.0 * std::exp(-t / 0.07);
+        const double buzz = std::tanh(3.0 * zap.sine(hz));
+        return 0.7 * buzz * hit(t, 0.002, 0.09) +
+               0.8 * air.process(noise.next(), 5000.0) * hit(t, 0.001, 0.02);
+    });
+    return one_shot("shot", std::move(b), -3.0);
+}
+
+// Irregular clicks of high pings and noise over a swelling hiss: legs and mandibles.
+Clip spider() {
+    struct Chirp {
+        double start;
+        double hz;
+    };
+    constexpr double kLength = 0.9;
+    Noise noise(0x5B1Du);
+    std::vector<Chirp> chirps;
+    double next_chirp = 0.02;
+    while (next_chirp < kLength - 0.05) {
+        chirps.push_back({next_chirp, 3500.0 + 1000.0 * noise.next()});
+        next_chirp += 0.02 + 0.025 * (noise.next() + 1.0);
+    }
+    LowPass hiss_lp;
+    LowPass click_lp;
+    auto b = render(kLength, [&](double t) {
+        const double n = noise.next();
+        double clicks = 0.0;
+        for (const Chirp& c : chirps) {
+            if (t >= c.start && t < c.start + 0.02) {
+                const double local = t - c.start;
+                clicks += (0.6 * tone(c.hz, local) + 0.8 * n) * hit(local, 0.0005, 0.003);
+            }
+        }
+        const double hiss = n - hiss_lp.process(n, 2500.0);
+        const double swell = std::sin(std::numbers::pi * t / kLength);
+        return click_lp.process(clicks, 8000.0) + 0.25 * hiss * swell * swell;
+    });
+    return one_shot("spider", std::move(b), -5.0);
+}
+
+// Cash register: the drawer's mechanical clack, then a bell with inharmonic partials.
+Clip purchase() {
+    Noise noise(0xCA54u);
+    LowPass drawer;
+    constexpr double kBell = 2093.0;   // C7
+    constexpr double kPartials[][3] = {// ratio, level, decay (s)
+                                       {1.0, 1.0, 0.45},
+                                       {2.4, 0.5, 0.25},
+                                       {3.9, 0.3, 0.15},
+                                       {5.4, 0.15, 0.08}};
+    auto b = render(0.9, [&](double t) {
+        const double n = noise.next();
+        double out = 0.6 * n * hit(t, 0.0005, 0.006) +
+                     0.8 * drawer.process(n, 3000.0) * hit(t - 0.03, 0.001, 0.025);
+        const double bt = t - 0.06;
+        if (bt >= 0.0) {
+            for (const auto& p : kPartials) {
+                out += p[1] * tone(kBell * p[0], bt) * hit(bt, 0.002, p[2]);
+            }
+        }
+        return out;
+    });
+    return one_shot("purchase", std::move(b), -3.0);
+}
+
+// A very short tick for buttons.
+Clip click() {
+    Noise noise(0xC11Cu);
+    auto b = render(0.05, [&](double t) {
+        return tone(1800.0, t) * hit(t, 0.0005, 0.006) + 0.4 * noise.next() * hit(t, 0.0003, 0.002);
+    });
+    return one_shot("click", std::move(b), -8.0);
+}
+
+// Adds f(t) for t in [0, seconds) starting at `start`, wrapping past the end, so a note that
+// rings over the loop point continues at the start and the loop has no seam.
+template <typename F> void add_wrapped(Buffer& loop, double start, double seconds, F&& f) {
+    const auto first = static_cast<std::size_t>(start * kRate);
+    const auto count = static_cast<std::size_t>(seconds * kRate);
+    for (std::size_t i = 0; i < count; ++i) {
+        loop[(first + i) % loop.size()] += f(static_cast<double>(i) / kRate);
+    }
+}
+
+// Rises over `attack`, holds until `hold`, falls over `release`, all with cosine ramps.
+double swell(double t, double attack, double hold, double release) {
+    if (t < attack) {
+        return 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
+    }
+    if (t < hold) {
+        return 1.0;
+    }
+    return 0.5 + 0.5 * std::cos(std::numbers::pi * std::min((t - hold) / release, 1.0));
+}
+
+// Sixteen seconds in A minor at 120 bpm: Am, F, Dm, E, four seconds each, as slow detuned
+// pads with a bass under them and a soft plucked arpeggio over them.
+Clip menu_music() {
+    constexpr double kLength = 16.0;
+    constexpr double kChord = 4.0;
+    constexpr double kStep = 0.25; // an eighth note
+    constexpr double kRelease = 1.5;
+    constexpr int kChords[4][3] = {{57, 60, 64}, {53, 57, 60}, {50, 53, 57}, {52, 56, 59}};
+    constexpr int kArpeggio[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+    Buffer loop(static_cast<std::size_t>(kLength * kRate), 0.0);
+    for (int c = 0; c < 4; ++c) {
+        const double start = c * kChord;
+        const auto pad = [&](double hz, double level) {
+            add_wrapped(loop, start, kChord + kRelease, [=](double t) {
+                const double voice =
+                    tone(hz * 0.9985, t) + tone(hz * 1.0015, t) + 0.2 * tone(2.0 * hz, t);
+                return level * voice * swell(t, 1.2, kChord, kRelease);
+            });
+        };
+        for (int note : kChords[c]) {
+            pad(midi_hz(note), 0.3);
+        }
+        pad(midi_hz(kChords[c][0] - 12), 0.35);
+        for (int s = 0; s < static_cast<int>(kChord / kStep); ++s) {
+            const int index = kArpeggio[s % 8];
+            const int note = index == 3 ? kChords[c][0] + 24 : kChords[c][index] + 12;
+            const double hz = midi_hz(note);
+            add_wrapped(loop, start + s * kStep, 1.2, [=](double t) {
+                return 0.18 * (tone(hz, t) + 0.15 * tone(2.0 * hz, t)) * hit(t, 0.006, 0.3) *
+                       swell(t, 0.0, 1.0, 0.2);
+            });
+        }
+    }
+    remove_mean(loop);
+    return to_clip("menu_music", loop, -12.0);
+}
+
+} // namespace
+
+std::vector<Clip> synthesise_clips() {
+    std::vector<Clip> clips;
+    clips.reserve(12);
+    for (int v = 0; v < 4; ++v) {
+        clips.push_back(footstep(v));
+    }
+    clips.push_back(jump());
+    clips.push_back(land());
+    clips.push_back(pickup());
+    clips.push_back(shot());
+    clips.push_back(spider());
+    clips.push_back(purchase());
+    clips.push_back(click());
+    clips.push_back(menu_music());
+    return clips;
+}
+
+} // namespace nm

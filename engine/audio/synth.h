@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nm {
+
+// A mono 16-bit sound held in memory: what the game plays, whether synthesised or loaded.
+struct Clip {
+    std::string name;
+    int sample_rate = 44100;
+    std::vector<std::int16_t> samples; // mono
+};
+
+// The loudest sample any synthesised clip reaches: -1 dBFS.
+inline constexpr double kMaxPeakDbfs = -1.0;
+
+// Every sound the game uses, made here from oscillators and seeded noise so that the build
+// needs no sound files and each run gives the same bytes. Names: "footstep1".."footstep4",
+// "jump", "land", "pickup", "shot", "spider", "purchase", "click", "menu_music" (a seamless
+// loop).
+std::vector<Clip> synthesise_clips();
+
+} // namespace nm
