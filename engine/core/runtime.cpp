@@ -103,6 +103,7 @@ void Runtime::frame(double real_dt) {
     unscaled_time_ += unscaled_delta_;
     time_ += delta_;
     ++frame_count_;
+    scheduler_.begin_frame();
 
     for (Subsystem* s : subsystems_) {
         s->begin_frame();
@@ -170,8 +171,6 @@ void Runtime::unload_scene() {
     if (!scene_) {
         return;
     }
-    // Pending delayed calls and routines belong to the old scene's components.
-    scheduler_.clear();
     for (Component* c : scene_->components_) {
         if (c->enabled_notified_) {
             c->enabled_notified_ = false;
@@ -181,6 +180,9 @@ void Runtime::unload_scene() {
             c->on_destroy();
         }
     }
+    // Pending delayed calls and routines belong to the old scene's components, including any
+    // that their on_disable or on_destroy just queued.
+    scheduler_.clear();
     destroy_objects_.clear();
     destroy_components_.clear();
     scene_.reset();
@@ -197,7 +199,11 @@ void Runtime::destroy(Object& o) {
 }
 
 void Runtime::destroy(Component& c) {
-    destroy_components_.push_back(&c);
+    // Queued once: the sweep frees it, so a second entry would be a dangling pointer.
+    if (std::find(destroy_components_.begin(), destroy_components_.end(), &c) ==
+        destroy_components_.end()) {
+        destroy_components_.push_back(&c);
+    }
 }
 
 void Runtime::destroy_now(Component& c) {

@@ -55,7 +55,8 @@ public:
     bool paused() const { return paused_; }
 
     // Time, in seconds.
-    float delta_time() const { return in_fixed_step_ ? kFixedStep * time_scale_ : delta_; }
+    // A fixed step is kFixedStep of scaled time whatever the scale; the scale sets how many run.
+    float delta_time() const { return in_fixed_step_ ? kFixedStep : delta_; }
     float unscaled_delta_time() const { return unscaled_delta_; }
     float time_scale() const { return time_scale_; }
     void set_time_scale(float s);

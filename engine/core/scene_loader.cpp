@@ -54,6 +54,7 @@ public:
         }
         for (auto& p : pending_) {
             where_ = p.where;
+            current_file_ = p.file;
             set_fields(*p.component, *p.data);
         }
     }
@@ -75,6 +76,7 @@ private:
         Component* component;
         std::shared_ptr<const json> data;
         std::string where;
+        std::filesystem::path file;
     };
 
     void create_list(const json& list, Object* parent, const std::filesystem::path& file) {
@@ -148,7 +150,7 @@ private:
                 fail("unknown component type \"" + type + "\"");
             }
             Component& comp = obj.attach(info->create());
-            pending_.push_back({&comp, std::make_shared<const json>(c), where_});
+            pending_.push_back({&comp, std::make_shared<const json>(c), where_, current_file_});
         }
         if (o.contains("children")) {
             const std::string saved = where_;

@@ -18,7 +18,8 @@ void Scheduler::resume_later(Routine::Handle routine, double due) {
 void Scheduler::run(double now) {
     const std::uint64_t limit = next_seq_;
     for (auto it = queue_.begin(); it != queue_.end() && it->first.first <= now;) {
-        if (it->first.second >= limit) {
+        const std::uint64_t seq = it->first.second;
+        if (seq >= limit || (it->second.routine && seq >= frame_start_seq_)) {
             ++it;
             continue;
         }

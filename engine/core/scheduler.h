@@ -24,7 +24,9 @@ public:
 
     void call_later(Component& owner, const HandlerInfo& handler, double due);
     void resume_later(Routine::Handle routine, double due);
-    // Runs everything due at `now` that was queued before this call.
+    // Marks the start of a frame: routines suspended from here on resume in a later frame.
+    void begin_frame() { frame_start_seq_ = next_seq_; }
+    // Runs everything due at `now` that was queued before this call (routines: before the frame).
     void run(double now);
     void cancel(const Component& owner);
     void cancel(const Component& owner, std::string_view handler);
@@ -43,6 +45,7 @@ private:
 
     std::multimap<std::pair<double, std::uint64_t>, Entry> queue_;
     std::uint64_t next_seq_ = 0;
+    std::uint64_t frame_start_seq_ = 0;
 };
 
 } // namespace nm

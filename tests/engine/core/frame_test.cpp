@@ -1,0 +1,295 @@
+// The frame loop: hook order, fixed steps, scaled time, delayed calls and routines.
+
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "tests/engine/core/core_test_support.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace nm {
+namespace {
+
+using test::journal;
+
+// Writes every hook it sees into the journal; a test may hang extra work on update.
+class Recorder : public Behaviour {
+public:
+    std::string label = "r";
+    std::function<void(Recorder&)> on_update;
+    std::vector<float> fixed_deltas;
+    int pings = 0;
+
+    void awake() override { note("awake"); }
+    void on_enable() override { note("on_enable"); }
+    void start() override { note("start"); }
+    void fixed_update() override {
+        note("fixed_update");
+        fixed_deltas.push_back(Time::delta_time());
+    }
+    void update() override {
+        note("update");
+        if (on_update) {
+            on_update(*this);
+        }
+    }
+    void late_update() override { note("late_update"); }
+    void on_disable() override { note("on_disable"); }
+    void on_destroy() override { note("on_destroy"); }
+    void ping() {
+        ++pings;
+        note("ping");
+    }
+    void note(const std::string& what) { journal().push_back(label + "." + what); }
+};
+
+NM_REGISTER(Recorder,
+            [](auto& t) { t.field("label", &Recorder::label).handler("ping", &Recorder::ping); });
+
+// Logs the engine-side steps of the frame.
+class RecordingSubsystem : public Subsystem {
+public:
+    void begin_frame() override { journal().push_back("sys.begin_frame"); }
+    void physics_step(float dt) override {
+        journal().push_back("sys.physics_step");
+        EXPECT_FLOAT_EQ(dt, kFixedStep);
+    }
+    void render() override { journal().push_back("sys.render"); }
+    void end_frame(double) override { journal().push_back("sys.end_frame"); }
+    void scene_unloaded() override { journal().push_back("sys.scene_unloaded"); }
+    void scene_loaded(Scene&) override { journal().push_back("sys.scene_loaded"); }
+};
+
+// Marks its destruction, so a test can tell that a routine's frame was freed.
+struct Guard {
+    std::string name;
+    ~Guard() { journal().push_back(name + ".freed"); }
+};
+
+Routine timeline(Recorder& r, std::vector<float> waits) {
+    Guard g{r.label + ".routine"};
+    r.note("routine@" + std::to_string(Time::frame_count()));
+    for (float w : waits) {
+        if (w == 0.0f) {
+            co_await next_frame();
+        } else {
+            co_await wait_seconds(w);
+        }
+        r.note("routine@" + std::to_string(Time::frame_count()));
+    }
+}
+
+class Frames : public ::testing::Test {
+protected:
+    Frames() { journal().clear(); }
+
+    Recorder& make(const std::string& name) {
+        Recorder& r = rt->scene().create_object(name).add_component<Recorder>();
+        r.label = name;
+        return r;
+    }
+    void frames(int n, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < n; ++i) {
+            rt->frame(dt);
+        }
+    }
+    // Frames until `done` holds, at most `limit`; returns how many ran.
+    int frames_until(const std::function<bool()>& done, int limit = 1000) {
+        for (int i = 1; i <= limit; ++i) {
+            rt->frame(1.0 / 60.0);
+            if (done()) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    test::ScratchFolder folder;
+    std::unique_ptr<Runtime> rt = std::make_unique<Runtime>(folder.catalogue(
+        {R"({"objects": [{"name": "N", "components": [{"type": "Recorder", "label": "n"}]}]})"}));
+    RecordingSubsystem sys;
+};
+
+TEST_F(Frames, HooksRunInFrameOrder) {
+    rt->add_subsystem(sys);
+    Recorder& a = make("a");
+    make("v");
+    Object* victim = rt->scene().find("v");
+    int updates = 0;
+    a.on_update = [&](Recorder& self) {
+        if (++updates == 1) {
+            self.invoke("ping", 0.02f);
+            self.start_routine(timeline(self, {0.02f}));
+        } else if (updates == 2) {
+            destroy(*victim);
+            rt->load_scene(0);
+            self.note("after_load_request");
+        }
+    };
+
+    frames(3, 0.02);
+    const std::vector<std::string> expected{
+        // Frame 1: new components wake and start, then the fixed step and the updates.
+        "sys.begin_frame", "a.awake", "a.on_enable", "v.awake", "v.on_enable", "a.start", "v.start",
+        "a.fixed_update", "v.fixed_update", "sys.physics_step", "a.update", "a.routine@1",
+        "v.update", "a.late_update", "v.late_update", "sys.render", "sys.end_frame",
+        // Frame 2: the due call and routine after the updates; destruction, then the load.
+        "sys.begin_frame", "a.fixed_update", "v.fixed_update", "sys.physics_step", "a.update",
+        "a.after_load_request", "v.update", "a.ping", "a.routine@2", "a.routine.freed",
+        "a.late_update", "v.late_update", "sys.render", "v.on_disable", "v.on_destroy",
+        "a.on_disable", "a.on_destroy", "sys.scene_unloaded", "sys.scene_loaded", "sys.end_frame",
+        // Frame 3: the new scene's objects come alive.
+        "sys.begin_frame", "n.awake", "n.on_enable", "n.start", "n.fixed_update",
+        "sys.physics_step", "n.update", "n.late_update", "sys.render", "sys.end_frame"};
+    EXPECT_EQ(journal(), expected);
+    EXPECT_EQ(rt->scene().index(), 0);
+    rt->remove_subsystem(sys);
+}
+
+struct StepCase {
+    double dt;
+    int frames;
+    int steps;
+};
+
+class FixedSteps : public Frames, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(FixedSteps, CountMatchesElapsedTime) {
+    const auto& c = GetParam();
+    Recorder& r = make("r");
+    frames(c.frames, c.dt);
+    EXPECT_EQ(static_cast<int>(r.fixed_deltas.size()), c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FixedSteps,
+                         ::testing::Values(StepCase{0.02, 1, 1}, StepCase{0.02, 10, 10},
+                                           StepCase{0.04, 5, 10}, StepCase{0.06, 3, 9},
+                                           StepCase{0.1, 4, 20},
+                                           // Long frames are capped at 0.1 s.
+                                           StepCase{0.5, 2, 10}, StepCase{1.0 / 60.0, 6, 5},
+                                           StepCase{1.0 / 60.0, 60, 50}, StepCase{0.01, 10, 5}));
+
+class ScaledFixedSteps : public Frames, public ::testing::WithParamInterface<float> {};
+
+TEST_P(ScaledFixedSteps, StepsFollowScaledTimeAndLastTwoHundredths) {
+    const float scale = GetParam();
+    Time::set_time_scale(scale);
+    Recorder& r = make("r");
+    frames(60);
+    EXPECT_EQ(static_cast<int>(r.fixed_deltas.size()), static_cast<int>(50 * scale + 0.5f));
+    // A fixed step is 0.02 s of scaled time, whatever the scale.
+    EXPECT_EQ(r.fixed_deltas, std::vector<float>(r.fixed_deltas.size(), kFixedStep));
+    EXPECT_FLOAT_EQ(Time::fixed_delta_time(), 0.02f);
+    EXPECT_NEAR(Time::delta_time(), scale / 60.0f, 1e-6f);
+    EXPECT_NEAR(Time::unscaled_delta_time(), 1.0f / 60.0f, 1e-6f);
+    EXPECT_NEAR(Time::time(), scale, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ScaledFixedSteps, ::testing::Values(1.0f, 0.5f, 2.0f));
+
+TEST_F(Frames, TimeScaleZeroStopsScaledWorkButNotUpdates) {
+    Recorder& r = make("r");
+    frames(1);
+    r.invoke("ping", 0.1f);
+    r.start_routine(timeline(r, {0.1f}));
+    Time::set_time_scale(0.0f);
+    journal().clear();
+    frames(100);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.update"), 100);
+    EXPECT_TRUE(r.fixed_deltas.empty());
+    EXPECT_EQ(r.pings, 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.routine.freed"), 0);
+    EXPECT_EQ(Time::delta_time(), 0.0f);
+
+    Time::set_time_scale(1.0f);
+    EXPECT_EQ(frames_until([&] { return r.pings == 1; }), 6);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.routine.freed"), 1);
+    EXPECT_FALSE(r.fixed_deltas.empty());
+}
+
+TEST_F(Frames, InvokeFiresOnceAfterItsScaledDelay) {
+    Recorder& r = make("r");
+    frames(1);
+    r.invoke("ping", 2.0f);
+    EXPECT_TRUE(r.is_invoking("ping"));
+    EXPECT_EQ(frames_until([&] { return r.pings > 0; }), 120) << "2 s at 60 frames a second";
+    EXPECT_FALSE(r.is_invoking("ping"));
+    frames(300);
+    EXPECT_EQ(r.pings, 1);
+
+    // At half speed the same call takes twice the frames.
+    Time::set_time_scale(0.5f);
+    r.invoke("ping", 1.0f);
+    EXPECT_EQ(frames_until([&] { return r.pings > 1; }), 120);
+}
+
+TEST_F(Frames, InvokeIsCancelledWithItsOwner) {
+    Recorder& keep = make("keep");
+    Recorder& gone = make("gone");
+    frames(1);
+    keep.invoke("ping", 0.5f);
+    keep.invoke("ping", 0.6f);
+    keep.cancel_invoke("ping");
+    EXPECT_FALSE(keep.is_invoking("ping"));
+    gone.invoke("ping", 0.5f);
+    gone.start_routine(timeline(gone, {0.5f}));
+    destroy(gone.object());
+    frames(1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "gone.routine.freed"), 1);
+    EXPECT_EQ(rt->scheduler().size(), 0u);
+    frames(120);
+    EXPECT_EQ(keep.pings, 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "gone.ping"), 0);
+}
+
+TEST_F(Frames, UnknownHandlerIsNotQueued) {
+    Recorder& r = make("r");
+    frames(1);
+    r.invoke("no_such_handler", 0.1f);
+    EXPECT_EQ(rt->scheduler().size(), 0u);
+}
+
+TEST_F(Frames, RoutineResumesAtTheRightFrames) {
+    Recorder& r = make("r");
+    Recorder& u = make("u");
+    int updates = 0;
+    u.on_update = [&](Recorder& self) {
+        if (++updates == 1) {
+            self.start_routine(timeline(self, {0.0f, 0.0f}));
+        }
+    };
+    frames(1);
+    // Started between frames 1 and 2: 0.5 s is 30 frames, a next-frame wait is one more.
+    r.start_routine(timeline(r, {0.5f, 0.0f, 0.1f}));
+    frames(60);
+    auto entries = [](const std::string& label) {
+        std::vector<std::string> out;
+        for (const auto& e : journal()) {
+            if (e.rfind(label + ".routine", 0) == 0) {
+                out.push_back(e);
+            }
+        }
+        return out;
+    };
+    EXPECT_EQ(entries("r"), (std::vector<std::string>{"r.routine@1", "r.routine@31", "r.routine@32",
+                                                      "r.routine@38", "r.routine.freed"}));
+    // Started inside an update: each next-frame wait lasts until the following frame.
+    EXPECT_EQ(entries("u"), (std::vector<std::string>{"u.routine@1", "u.routine@2", "u.routine@3",
+                                                      "u.routine.freed"}));
+}
+
+TEST_F(Frames, StopRoutinesFreesThemAndKeepsCalls) {
+    Recorder& r = make("r");
+    frames(1);
+    r.start_routine(timeline(r, {0.5f}));
+    r.invoke("ping", 0.5f);
+    r.stop_routines();
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.routine.freed"), 1);
+    frames(31);
+    EXPECT_EQ(r.pings, 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.routine@31"), 0);
+}
+
+} // namespace
+} // namespace nm
