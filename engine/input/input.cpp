@@ -27,6 +27,7 @@ struct Edge {
 struct State {
     std::array<Edge, static_cast<std::size_t>(Key::Count)> keys{};
     std::map<std::string, float, std::less<>> axes;
+    std::map<std::string, float, std::less<>> device_axes;
     std::map<std::string, Edge, std::less<>> buttons;
     std::array<Edge, 3> mouse{};
     Vec2 mouse_position{0.0f};
@@ -66,10 +67,27 @@ bool Input::get_key(Key k) { return key_edge(k).held; }
 bool Input::get_key_down(Key k) { return key_edge(k).down; }
 bool Input::get_key_up(Key k) { return key_edge(k).up; }
 
+namespace {
+
+float axis_value(const std::map<std::string, float, std::less<>>& axes, std::string_view name) {
+    auto it = axes.find(name);
+    return it != axes.end() ? it->second : 0.0f;
+}
+
+void store_axis(std::map<std::string, float, std::less<>>& axes, std::string_view name, float v) {
+    auto it = axes.find(name);
+    if (it == axes.end()) {
+        axes.emplace(std::string(name), v);
+    } else {
+        it->second = v;
+    }
+}
+
+} // namespace
+
 float Input::get_axis(std::string_view name) {
-    const auto& a = state().axes;
-    auto it = a.find(name);
-    return it != a.end() ? it->second : 0.0f;
+    const float v = axis_value(state().axes, name);
+    return v != 0.0f ? v : axis_value(state().device_axes, name);
 }
 
 bool Input::get_button(std::string_view name) {
@@ -104,14 +122,11 @@ void Input::set_cursor_locked(bool locked) { state().cursor_locked = locked; }
 void Input::set_key(Key k, bool down) { key_edge(k).set(down); }
 
 void Input::set_axis(std::string_view name, float value) {
-    auto& a = state().axes;
-    auto it = a.find(name);
-    const float v = std::clamp(value, -1.0f, 1.0f);
-    if (it == a.end()) {
-        a.emplace(std::string(name), v);
-    } else {
-        it->second = v;
-    }
+    store_axis(state().axes, name, std::clamp(value, -1.0f, 1.0f));
+}
+
+void Input::set_device_axis(std::string_view name, float value) {
+    store_axis(state().device_axes, name, value);
 }
 
 void Input::set_button(std::string_view name, bool down) {

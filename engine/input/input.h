@@ -59,7 +59,10 @@ public:
 
     // Feeding, from the platform's event pump, the on-screen stick and QA scripts.
     static void set_key(Key k, bool down);
+    // The on-screen stick and QA scripts; they win over the devices while nonzero.
     static void set_axis(std::string_view name, float value);
+    // Keyboard, gamepad and mouse contributions, written by the platform every frame.
+    static void set_device_axis(std::string_view name, float value);
     static void set_button(std::string_view name, bool down);
     static void set_mouse_position(Vec2 p);
     static void set_mouse_button(int button, bool down);

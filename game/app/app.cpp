@@ -41,6 +41,16 @@ std::filesystem::path data_root() {
 }
 
 // Clears the frame's input edges after every frame.
+// SDL's per-user preference folder, where phones and desktops keep app data.
+std::filesystem::path default_prefs_path() {
+    if (char* dir = SDL_GetPrefPath("nightmaze", "NightMaze")) {
+        std::filesystem::path p = std::filesystem::path(dir) / "prefs.sqlite";
+        SDL_free(dir);
+        return p;
+    }
+    return nm::PrefStore::default_path();
+}
+
 class InputFrame final : public nm::Subsystem {
 public:
     void end_frame(double /*unscaled_time*/) override { nm::Input::end_frame(); }
@@ -50,7 +60,7 @@ class Game final : public nm::ScenarioHost {
 public:
     Game(const CommandLine& cl, nm::SceneCatalogue catalogue, ProductSettings settings)
         : cl_(cl), settings_(std::move(settings)),
-          store_(cl.prefs ? *cl.prefs : nm::PrefStore::default_path(),
+          store_(cl.prefs ? *cl.prefs : default_prefs_path(),
                  [](std::string_view line) {
                      nm::Log::write(line);
                      std::cerr << line << '\n';
