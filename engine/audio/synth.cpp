@@ -330,6 +330,13 @@ Clip menu_music() {
 
 } // namespace
 
+const std::vector<std::string>& clip_names() {
+    static const std::vector<std::string> kNames{
+        "footstep1", "footstep2", "footstep3", "footstep4", "jump",  "land",
+        "pickup",    "shot",      "spider",    "purchase",  "click", "menu_music"};
+    return kNames;
+}
+
 std::vector<Clip> synthesise_clips() {
     std::vector<Clip> clips;
     clips.reserve(12);

@@ -21,5 +21,7 @@ inline constexpr double kMaxPeakDbfs = -1.0;
 // "jump", "land", "pickup", "shot", "spider", "purchase", "click", "menu_music" (a seamless
 // loop).
 std::vector<Clip> synthesise_clips();
+// The names synthesise_clips() gives, in its order, without the work of making them.
+const std::vector<std::string>& clip_names();
 
 } // namespace nm

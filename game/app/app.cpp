@@ -1,5 +1,6 @@
 #include "game/app/app.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
@@ -66,6 +67,7 @@ public:
                      std::cerr << line << '\n';
                  }),
           prefs_frame_(store_), browser_(settings_.links(), cl.headless),
+          audio_(cl.headless, [](std::string_view line) { nm::Log::write(line); }),
           runtime_(std::move(catalogue)) {
         nm::Prefs::install(&store_);
         ProductSettings::install(&settings_);
@@ -119,6 +121,7 @@ private:
     nm::PrefsSubsystem prefs_frame_;
     InputFrame input_frame_;
     nm::Browser browser_;
+    nm::AudioSystem audio_;
     nm::Runtime runtime_;
 };
 

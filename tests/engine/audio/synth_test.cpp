@@ -57,6 +57,8 @@ TEST(Synth, MakesExactlyTheGameClipsAndTheSameBytesEachTime) {
     for (const auto& [name, range] : kExpected) {
         expected.push_back(name);
     }
+    // The cheap name list matches what synthesis makes, in order.
+    EXPECT_EQ(names, clip_names());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, expected);
 

@@ -1,0 +1,73 @@
+#include "engine/audio/audio_system.h"
+
+#include "engine/audio/synth.h"
+#include "engine/core/log.h"
+
+namespace nm {
+
+namespace {
+AudioSystem* g_audio = nullptr;
+// The device plays music on a channel of its own; sources see it as this one.
+constexpr int kMusicChannel = -2;
+} // namespace
+
+AudioSystem::AudioSystem(bool headless, AudioDevice::Log log)
+    : device_(std::move(log), headless) {
+    device_.open();
+    if (headless) {
+        // Nothing is heard: the names are enough to record what would play.
+        for (const std::string& name : clip_names()) {
+            clips_.emplace(name, kNoClip);
+        }
+    } else {
+        for (const Clip& clip : synthesise_clips()) {
+            clips_.emplace(clip.name, device_.load(clip));
+        }
+    }
+    g_audio = this;
+}
+
+AudioSystem::~AudioSystem() {
+    if (g_audio == this) {
+        g_audio = nullptr;
+    }
+}
+
+AudioSystem* AudioSystem::current() { return g_audio; }
+
+int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music) {
+    auto it = clips_.find(clip);
+    if (it == clips_.end()) {
+        Log::write("audio: no clip named \"" + std::string(clip) + "\"");
+        return kNoChannel;
+    }
+    Events::record("sound.play " + std::string(clip));
+    if (music) {
+        device_.play_music(it->second);
+        music_channel_ = kMusicChannel;
+        return kMusicChannel;
+    }
+    return device_.play(it->second, volume, loop);
+}
+
+void AudioSystem::stop(int channel) {
+    if (channel == kMusicChannel) {
+        device_.stop_music();
+        music_channel_ = kNoChannel;
+    } else if (channel != kNoChannel) {
+        device_.stop(channel);
+    }
+}
+
+bool AudioSystem::is_playing(int channel) const {
+    if (channel == kMusicChannel) {
+        return music_channel_ == kMusicChannel;
+    }
+    return channel != kNoChannel && device_.is_playing(channel);
+}
+
+void AudioSystem::set_volume(float volume) { device_.set_master_volume(volume); }
+
+float AudioSystem::volume() const { return device_.master_volume(); }
+
+} // namespace nm

@@ -1,0 +1,39 @@
+#pragma once
+// The sound of the running program: opens the device (silent in headless runs), synthesises
+// the clip library once, and serves the audio sources. Every play is recorded as the platform
+// event "sound.play CLIP", so that QA scripts can tell which sounds a scene made.
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/subsystem.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace nm {
+
+class AudioSystem final : public Subsystem {
+public:
+    explicit AudioSystem(bool headless, AudioDevice::Log log = {});
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+    ~AudioSystem() override;
+
+    // The system of the running program, or null (then sources play nothing).
+    static AudioSystem* current();
+
+    // Returns the channel, or -1. An unknown clip name is logged and plays nothing.
+    int play(std::string_view clip, float volume, bool loop, bool music);
+    void stop(int channel);
+    bool is_playing(int channel) const;
+    // 0 mutes everything (the player's sound setting), 1 is full volume.
+    void set_volume(float volume);
+    float volume() const;
+
+private:
+    AudioDevice device_;
+    std::map<std::string, ClipId, std::less<>> clips_;
+    int music_channel_ = -1;
+};
+
+} // namespace nm
