@@ -34,6 +34,7 @@ namespace nm {
     X(DRAWELEMENTSINSTANCED, DrawElementsInstanced)                                                \
     X(ENABLE, Enable)                                                                              \
     X(ENABLEVERTEXATTRIBARRAY, EnableVertexAttribArray)                                            \
+    X(FINISH, Finish)                                                                              \
     X(FRONTFACE, FrontFace)                                                                        \
     X(GENBUFFERS, GenBuffers)                                                                      \
     X(GENTEXTURES, GenTextures)                                                                    \

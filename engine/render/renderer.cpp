@@ -631,6 +631,10 @@ const FrameStats& Renderer::stats() const {
     return impl_->stats;
 }
 
+void Renderer::finish() {
+    impl_->gl.Finish();
+}
+
 TextureId Renderer::create_texture(int w, int h, const std::uint8_t* rgba) {
     Impl& r = *impl_;
     GLuint tex = 0;

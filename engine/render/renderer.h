@@ -116,6 +116,8 @@ public:
                    const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f}, float corner_radius = 0.0f);
     void end_frame();
     const FrameStats& stats() const;
+    // Blocks until the GPU has finished the frame (for timing).
+    void finish();
 
     TextureId create_texture(int w, int h, const std::uint8_t* rgba);
     void update_texture(TextureId texture, int w, int h, const std::uint8_t* rgba);
