@@ -288,7 +288,7 @@ void main() {
         float glow = pow(max(c, 0.0), 8.0) * 0.25 + pow(max(c, 0.0), 300.0) * 0.8;
         float disc = smoothstep(0.99955, 0.9997, c);
         day += u_sun_color * glow;
-        day = mix(day, vec3(1.0, 0.98, 0.92), disc);
+        day = max(day, vec3(disc));
     }
     if (u_blend > 0.0) {
         float above = smoothstep(-0.02, 0.2, d.y);

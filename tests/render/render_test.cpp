@@ -10,6 +10,25 @@
 #include <set>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// Mesa's drivers keep some allocations until exit and are unloaded before the leak check, which
+// then cannot name them. Keep them loaded so these can be told apart from ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"
+           "leak:libGLESv2.so\nleak:libglapi.so\n";
+}
+static void pin_gl_drivers() {
+    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+}
+#else
+static void pin_gl_drivers() {}
+#endif
+
 namespace nm {
 namespace {
 
@@ -49,6 +68,7 @@ glm::mat4 trs(glm::vec3 pos, glm::vec3 scale, float yaw_degrees = 0.0f) {
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        pin_gl_drivers();
         if (std::getenv("DISPLAY") == nullptr) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         }
@@ -170,6 +190,7 @@ TEST_F(RenderTest, NightSkyIsDarkWithStarsAndBlendLiesBetween) {
         FrameDesc f = frame(kind);
         f.camera.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
         f.sky.blend = blend;
+        f.sun.direction = {0.25f, -0.45f, -0.85f}; // sun or moon in view, up and ahead
         renderer_->begin_frame(f);
         return finish(name);
     };
