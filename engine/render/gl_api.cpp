@@ -1,0 +1,23 @@
+#include "engine/render/gl_api.h"
+
+#include <SDL.h>
+#include <stdexcept>
+#include <string>
+
+namespace nm {
+
+void Gl::load() {
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+        throw std::runtime_error(
+            "renderer: no current OpenGL ES context (create the window first)");
+    }
+#define NM_GL_LOAD(upper, name)                                                                    \
+    name = reinterpret_cast<PFNGL##upper##PROC>(SDL_GL_GetProcAddress("gl" #name));                \
+    if (name == nullptr) {                                                                         \
+        throw std::runtime_error("renderer: OpenGL ES lacks gl" #name);                            \
+    }
+    NM_GL_FUNCTIONS(NM_GL_LOAD)
+#undef NM_GL_LOAD
+}
+
+} // namespace nm

@@ -1,0 +1,690 @@
+#include "engine/render/renderer.h"
+
+#include "engine/render/gl_api.h"
+#include "engine/render/shaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <string>
+
+namespace nm {
+
+namespace {
+
+constexpr GLuint kModelAttrib = 3; // four vec4 columns at 3..6
+constexpr float kDegenerateDet = 1e-12f;
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei index_count = 0;
+    MeshData data; // kept for static batching
+};
+
+// Geometry of one material merged from many static objects, already in world space.
+struct StaticBatch {
+    Material material;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    GLsizei index_count = 0;
+};
+
+// Dynamic draws of one mesh in one material this frame, drawn as one instanced call.
+struct DrawGroup {
+    Material material;
+    MeshId mesh = 0;
+    bool mirrored = false;
+    std::vector<glm::mat4> models;
+};
+
+struct OverlayVertex {
+    glm::vec2 pos;
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec4 shape;
+    float radius;
+};
+
+struct OverlayRun {
+    GLuint texture;
+    GLsizei first;
+    GLsizei count;
+};
+
+bool transparent(const Material& m) {
+    return m.color.a < 1.0f;
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    Gl gl;
+    GLuint scene_program = 0;
+    GLuint sky_program = 0;
+    GLuint overlay_program = 0;
+    GLuint sky_vao = 0;
+    GLuint instance_vbo = 0;
+    GLuint overlay_vao = 0;
+    GLuint overlay_vbo = 0;
+    GLuint white_texture = 0;
+
+    struct {
+        GLint view_proj, color, pattern, pattern_scale, emissive, unlit, to_sun, sun_color, ambient,
+            camera, fog_color, fog;
+    } su{};
+    struct {
+        GLint inv_view_proj, day_zenith, day_horizon, day_ground, night_zenith, night_horizon,
+            night_ground, blend, to_sun, sun_color;
+    } ku{};
+    struct {
+        GLint screen, texture;
+    } ou{};
+
+    std::vector<GpuMesh> meshes;
+    MeshId builtin[6] = {};
+    std::vector<GLuint> textures; // TextureId - 1 -> GL name, 0 once destroyed
+
+    std::vector<StaticBatch> statics;
+    bool building_static = false;
+
+    FrameDesc frame;
+    bool in_frame = false;
+    std::vector<DrawGroup> groups;
+    std::size_t group_count = 0;
+    std::vector<glm::mat4> instance_data;
+    std::vector<OverlayVertex> overlay;
+    std::vector<OverlayRun> runs;
+    FrameStats stats;
+
+    GLuint compile(GLenum type, const char* source, const char* name) {
+        const GLuint shader = gl.CreateShader(type);
+        gl.ShaderSource(shader, 1, &source, nullptr);
+        gl.CompileShader(shader);
+        GLint ok = 0;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (ok == 0) {
+            char log[2048] = {};
+            gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+            gl.DeleteShader(shader);
+            throw std::runtime_error(std::string("renderer: shader ") + name + ": " + log);
+        }
+        return shader;
+    }
+
+    GLuint link(const char* vs, const char* fs, const char* name) {
+        const GLuint v = compile(GL_VERTEX_SHADER, vs, name);
+        const GLuint f = compile(GL_FRAGMENT_SHADER, fs, name);
+        const GLuint program = gl.CreateProgram();
+        gl.AttachShader(program, v);
+        gl.AttachShader(program, f);
+        gl.LinkProgram(program);
+        gl.DeleteShader(v);
+        gl.DeleteShader(f);
+        GLint ok = 0;
+        gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok == 0) {
+            char log[2048] = {};
+            gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+            gl.DeleteProgram(program);
+            throw std::runtime_error(std::string("renderer: program ") + name + ": " + log);
+        }
+        return program;
+    }
+
+    void init_programs() {
+        scene_program = link(shaders::kSceneVertex, shaders::kSceneFragment, "scene");
+        sky_program = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+        overlay_program = link(shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay");
+        auto s = [&](const char* n) { return gl.GetUniformLocation(scene_program, n); };
+        su = {s("u_view_proj"), s("u_color"),  s("u_pattern"),   s("u_pattern_scale"),
+              s("u_emissive"),  s("u_unlit"),  s("u_to_sun"),    s("u_sun_color"),
+              s("u_ambient"),   s("u_camera"), s("u_fog_color"), s("u_fog")};
+        auto k = [&](const char* n) { return gl.GetUniformLocation(sky_program, n); };
+        ku = {k("u_inv_view_proj"), k("u_day_zenith"),    k("u_day_horizon"),  k("u_day_ground"),
+              k("u_night_zenith"),  k("u_night_horizon"), k("u_night_ground"), k("u_blend"),
+              k("u_to_sun"),        k("u_sun_color")};
+        ou = {gl.GetUniformLocation(overlay_program, "u_screen"),
+              gl.GetUniformLocation(overlay_program, "u_texture")};
+    }
+
+    // Position, normal and uv at locations 0..2 from the bound array buffer.
+    void vertex_layout() {
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    }
+
+    void upload(GLuint& vao, GLuint& vbo, GLuint& ibo, const std::vector<Vertex>& vertices,
+                const std::vector<std::uint32_t>& indices, bool instanced) {
+        gl.GenVertexArrays(1, &vao);
+        gl.GenBuffers(1, &vbo);
+        gl.GenBuffers(1, &ibo);
+        gl.BindVertexArray(vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                      vertices.data(), GL_STATIC_DRAW);
+        vertex_layout();
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                      indices.data(), GL_STATIC_DRAW);
+        if (instanced) {
+            for (GLuint i = 0; i < 4; ++i) {
+                gl.EnableVertexAttribArray(kModelAttrib + i);
+                gl.VertexAttribDivisor(kModelAttrib + i, 1);
+            }
+        }
+        gl.BindVertexArray(0);
+    }
+
+    void release(GLuint& vao, GLuint& vbo, GLuint& ibo) {
+        gl.DeleteVertexArrays(1, &vao);
+        gl.DeleteBuffers(1, &vbo);
+        gl.DeleteBuffers(1, &ibo);
+        vao = vbo = ibo = 0;
+    }
+
+    MeshId add_mesh(MeshData data) {
+        GpuMesh m;
+        m.index_count = static_cast<GLsizei>(data.indices.size());
+        upload(m.vao, m.vbo, m.ibo, data.vertices, data.indices, true);
+        m.data = std::move(data);
+        meshes.push_back(std::move(m));
+        return static_cast<MeshId>(meshes.size());
+    }
+
+    const GpuMesh& mesh(MeshId id) const {
+        if (id == 0 || id > meshes.size()) {
+            throw std::out_of_range("renderer: unknown mesh " + std::to_string(id));
+        }
+        return meshes[id - 1];
+    }
+
+    GLuint texture(TextureId id) const {
+        if (id == 0) {
+            return white_texture;
+        }
+        if (id > textures.size() || textures[id - 1] == 0) {
+            throw std::out_of_range("renderer: unknown texture " + std::to_string(id));
+        }
+        return textures[id - 1];
+    }
+
+    void set_material(const Material& m) {
+        gl.Uniform4f(su.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        gl.Uniform1i(su.pattern, static_cast<GLint>(m.pattern));
+        gl.Uniform1f(su.pattern_scale, m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f);
+        gl.Uniform3f(su.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
+        gl.Uniform1i(su.unlit, m.unlit ? 1 : 0);
+    }
+
+    void count(GLsizei indices, GLsizei instances) {
+        ++stats.draw_calls;
+        stats.triangles += static_cast<long long>(indices / 3) * instances;
+    }
+
+    glm::mat4 view_rotation() const {
+        return glm::mat4_cast(glm::conjugate(glm::normalize(frame.camera.rotation)));
+    }
+
+    glm::mat4 projection() const {
+        const float aspect = static_cast<float>(frame.viewport_width) /
+                             static_cast<float>(std::max(frame.viewport_height, 1));
+        return glm::perspectiveLH_NO(glm::radians(frame.camera.fov_y_degrees), aspect,
+                                     frame.camera.near_plane, frame.camera.far_plane);
+    }
+
+    glm::vec3 to_sun() const {
+        const glm::vec3 d = frame.sun.direction;
+        return glm::length(d) > 0.0f ? -glm::normalize(d) : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+
+    void draw_sky() {
+        const SkyDesc& sky = frame.sky;
+        float blend = sky.blend;
+        if (sky.kind == SkyDesc::Kind::Day) {
+            blend = 0.0f;
+        } else if (sky.kind == SkyDesc::Kind::Night) {
+            blend = 1.0f;
+        }
+        const glm::mat4 inv = glm::inverse(projection() * view_rotation());
+        const glm::vec3 sun = to_sun();
+        const glm::vec3 sun_color = frame.sun.color;
+        gl.UseProgram(sky_program);
+        gl.UniformMatrix4fv(ku.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
+        auto set = [&](GLint loc, const glm::vec3& v) { gl.Uniform3f(loc, v.x, v.y, v.z); };
+        set(ku.day_zenith, sky.day.zenith);
+        set(ku.day_horizon, sky.day.horizon);
+        set(ku.day_ground, sky.day.ground);
+        set(ku.night_zenith, sky.night.zenith);
+        set(ku.night_horizon, sky.night.horizon);
+        set(ku.night_ground, sky.night.ground);
+        set(ku.to_sun, sun);
+        set(ku.sun_color, sun_color);
+        gl.Uniform1f(ku.blend, blend);
+        gl.BindVertexArray(sky_vao);
+        gl.DrawArrays(GL_TRIANGLES, 0, 3);
+        count(3, 1);
+    }
+
+    void scene_uniforms() {
+        const glm::mat4 view =
+            view_rotation() * glm::translate(glm::mat4(1.0f), -frame.camera.position);
+        const glm::mat4 view_proj = projection() * view;
+        const glm::vec3 sun = to_sun();
+        const glm::vec3 sun_color = frame.sun.color * frame.sun.intensity;
+        const Fog& fog = frame.fog;
+        gl.UseProgram(scene_program);
+        gl.UniformMatrix4fv(su.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+        gl.Uniform3f(su.to_sun, sun.x, sun.y, sun.z);
+        gl.Uniform3f(su.sun_color, sun_color.r, sun_color.g, sun_color.b);
+        gl.Uniform3f(su.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        gl.Uniform3f(su.camera, frame.camera.position.x, frame.camera.position.y,
+                     frame.camera.position.z);
+        gl.Uniform3f(su.fog_color, fog.color.r, fog.color.g, fog.color.b);
+        gl.Uniform3f(su.fog, fog.start, fog.end, fog.enabled ? 1.0f : 0.0f);
+    }
+
+    void draw_statics(bool transparent_pass) {
+        // Static vertices are in world space: the model attributes stay at identity.
+        for (GLuint i = 0; i < 4; ++i) {
+            const glm::vec4 c = glm::mat4(1.0f)[static_cast<int>(i)];
+            gl.VertexAttrib4f(kModelAttrib + i, c.x, c.y, c.z, c.w);
+        }
+        gl.FrontFace(GL_CW);
+        for (const StaticBatch& b : statics) {
+            if (transparent(b.material) != transparent_pass || b.index_count == 0) {
+                continue;
+            }
+            set_material(b.material);
+            gl.BindVertexArray(b.vao);
+            gl.DrawElements(GL_TRIANGLES, b.index_count, GL_UNSIGNED_INT, nullptr);
+            count(b.index_count, 1);
+        }
+    }
+
+    void upload_instances() {
+        instance_data.clear();
+        for (std::size_t g = 0; g < group_count; ++g) {
+            instance_data.insert(instance_data.end(), groups[g].models.begin(),
+                                 groups[g].models.end());
+        }
+        if (instance_data.empty()) {
+            return;
+        }
+        gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+        gl.BufferData(GL_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(instance_data.size() * sizeof(glm::mat4)),
+                      instance_data.data(), GL_STREAM_DRAW);
+    }
+
+    void draw_dynamic(bool transparent_pass) {
+        std::size_t first = 0;
+        for (std::size_t g = 0; g < group_count; ++g) {
+            const DrawGroup& group = groups[g];
+            const std::size_t at = first;
+            first += group.models.size();
+            if (transparent(group.material) != transparent_pass) {
+                continue;
+            }
+            const GpuMesh& m = mesh(group.mesh);
+            set_material(group.material);
+            gl.FrontFace(group.mirrored ? GL_CCW : GL_CW);
+            gl.BindVertexArray(m.vao);
+            gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo);
+            for (GLuint i = 0; i < 4; ++i) {
+                gl.VertexAttribPointer(
+                    kModelAttrib + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                    reinterpret_cast<const void*>(at * sizeof(glm::mat4) + i * sizeof(glm::vec4)));
+            }
+            const auto instances = static_cast<GLsizei>(group.models.size());
+            gl.DrawElementsInstanced(GL_TRIANGLES, m.index_count, GL_UNSIGNED_INT, nullptr,
+                                     instances);
+            count(m.index_count, instances);
+        }
+    }
+
+    void draw_overlay() {
+        if (overlay.empty()) {
+            return;
+        }
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_CULL_FACE);
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.UseProgram(overlay_program);
+        gl.Uniform2f(ou.screen, static_cast<float>(frame.viewport_width),
+                     static_cast<float>(frame.viewport_height));
+        gl.Uniform1i(ou.texture, 0);
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindVertexArray(overlay_vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, overlay_vbo);
+        gl.BufferData(GL_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(overlay.size() * sizeof(OverlayVertex)),
+                      overlay.data(), GL_STREAM_DRAW);
+        for (const OverlayRun& run : runs) {
+            gl.BindTexture(GL_TEXTURE_2D, run.texture);
+            gl.DrawArrays(GL_TRIANGLES, run.first, run.count);
+            count(run.count, 1);
+        }
+        gl.Disable(GL_BLEND);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+    Impl& r = *impl_;
+    r.gl.load();
+    r.init_programs();
+    r.gl.GenVertexArrays(1, &r.sky_vao);
+    r.gl.GenBuffers(1, &r.instance_vbo);
+
+    r.gl.GenVertexArrays(1, &r.overlay_vao);
+    r.gl.GenBuffers(1, &r.overlay_vbo);
+    r.gl.BindVertexArray(r.overlay_vao);
+    r.gl.BindBuffer(GL_ARRAY_BUFFER, r.overlay_vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
+    const std::pair<GLint, std::size_t> fields[] = {{2, offsetof(OverlayVertex, pos)},
+                                                    {2, offsetof(OverlayVertex, uv)},
+                                                    {4, offsetof(OverlayVertex, color)},
+                                                    {4, offsetof(OverlayVertex, shape)},
+                                                    {1, offsetof(OverlayVertex, radius)}};
+    for (GLuint i = 0; i < 5; ++i) {
+        r.gl.EnableVertexAttribArray(i);
+        r.gl.VertexAttribPointer(i, fields[i].first, GL_FLOAT, GL_FALSE, stride,
+                                 reinterpret_cast<const void*>(fields[i].second));
+    }
+    r.gl.BindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    r.white_texture = r.texture(create_texture(1, 1, white));
+
+    r.builtin[0] = r.add_mesh(make_box());
+    r.builtin[1] = r.add_mesh(make_plane());
+    r.builtin[2] = r.add_mesh(make_sphere());
+    r.builtin[3] = r.add_mesh(make_cylinder());
+    r.builtin[4] = r.add_mesh(make_capsule());
+    r.builtin[5] = r.add_mesh(make_cone());
+}
+
+Renderer::~Renderer() {
+    Impl& r = *impl_;
+    clear_static();
+    for (GpuMesh& m : r.meshes) {
+        r.release(m.vao, m.vbo, m.ibo);
+    }
+    for (GLuint t : r.textures) {
+        if (t != 0) {
+            r.gl.DeleteTextures(1, &t);
+        }
+    }
+    r.gl.DeleteVertexArrays(1, &r.sky_vao);
+    r.gl.DeleteVertexArrays(1, &r.overlay_vao);
+    r.gl.DeleteBuffers(1, &r.overlay_vbo);
+    r.gl.DeleteBuffers(1, &r.instance_vbo);
+    r.gl.DeleteProgram(r.scene_program);
+    r.gl.DeleteProgram(r.sky_program);
+    r.gl.DeleteProgram(r.overlay_program);
+}
+
+MeshId Renderer::mesh_box() const {
+    return impl_->builtin[0];
+}
+MeshId Renderer::mesh_plane() const {
+    return impl_->builtin[1];
+}
+MeshId Renderer::mesh_sphere() const {
+    return impl_->builtin[2];
+}
+MeshId Renderer::mesh_cylinder() const {
+    return impl_->builtin[3];
+}
+MeshId Renderer::mesh_capsule() const {
+    return impl_->builtin[4];
+}
+MeshId Renderer::mesh_cone() const {
+    return impl_->builtin[5];
+}
+
+MeshId Renderer::create_mesh(const MeshData& data) {
+    return impl_->add_mesh(data);
+}
+
+void Renderer::begin_static() {
+    clear_static();
+    impl_->building_static = true;
+}
+
+void Renderer::add_static(MeshId mesh, const Material& material, const glm::mat4& model) {
+    Impl& r = *impl_;
+    if (!r.building_static) {
+        throw std::logic_error("renderer: add_static outside begin_static/end_static");
+    }
+    const float det = glm::determinant(glm::mat3(model));
+    if (!std::isfinite(det) || std::abs(det) < kDegenerateDet) {
+        return;
+    }
+    const MeshData& src = r.mesh(mesh).data;
+    auto batch = std::find_if(r.statics.begin(), r.statics.end(),
+                              [&](const StaticBatch& b) { return b.material == material; });
+    if (batch == r.statics.end()) {
+        r.statics.push_back({});
+        batch = r.statics.end() - 1;
+        batch->material = material;
+    }
+    const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
+    const auto base = static_cast<std::uint32_t>(batch->vertices.size());
+    for (const Vertex& v : src.vertices) {
+        batch->vertices.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)),
+                                   glm::normalize(normal_matrix * v.normal), v.uv});
+    }
+    // A mirroring matrix turns the triangles inside out: wind them back.
+    const bool mirrored = det < 0.0f;
+    for (std::size_t i = 0; i + 2 < src.indices.size(); i += 3) {
+        batch->indices.push_back(base + src.indices[i]);
+        batch->indices.push_back(base + src.indices[mirrored ? i + 2 : i + 1]);
+        batch->indices.push_back(base + src.indices[mirrored ? i + 1 : i + 2]);
+    }
+}
+
+void Renderer::end_static() {
+    Impl& r = *impl_;
+    r.building_static = false;
+    for (StaticBatch& b : r.statics) {
+        b.index_count = static_cast<GLsizei>(b.indices.size());
+        r.upload(b.vao, b.vbo, b.ibo, b.vertices, b.indices, false);
+        b.vertices = {};
+        b.indices = {};
+    }
+}
+
+void Renderer::clear_static() {
+    Impl& r = *impl_;
+    for (StaticBatch& b : r.statics) {
+        if (b.vao != 0) {
+            r.release(b.vao, b.vbo, b.ibo);
+        }
+    }
+    r.statics.clear();
+    r.building_static = false;
+}
+
+void Renderer::begin_frame(const FrameDesc& frame) {
+    Impl& r = *impl_;
+    r.frame = frame;
+    r.in_frame = true;
+    for (std::size_t g = 0; g < r.group_count; ++g) {
+        r.groups[g].models.clear();
+    }
+    r.group_count = 0;
+    r.overlay.clear();
+    r.runs.clear();
+}
+
+void Renderer::draw(MeshId mesh, const Material& material, const glm::mat4& model) {
+    Impl& r = *impl_;
+    r.mesh(mesh);
+    const float det = glm::determinant(glm::mat3(model));
+    if (!std::isfinite(det) || std::abs(det) < kDegenerateDet) {
+        return;
+    }
+    const bool mirrored = det < 0.0f;
+    DrawGroup* group = nullptr;
+    for (std::size_t g = 0; g < r.group_count; ++g) {
+        DrawGroup& candidate = r.groups[g];
+        if (candidate.mesh == mesh && candidate.mirrored == mirrored &&
+            candidate.material == material) {
+            group = &candidate;
+            break;
+        }
+    }
+    if (group == nullptr) {
+        if (r.group_count == r.groups.size()) {
+            r.groups.emplace_back();
+        }
+        group = &r.groups[r.group_count++];
+        group->material = material;
+        group->mesh = mesh;
+        group->mirrored = mirrored;
+    }
+    group->models.push_back(model);
+}
+
+void Renderer::draw_quad(const Rect& rect, TextureId texture, const glm::vec4& tint, const Rect& uv,
+                         float corner_radius) {
+    Impl& r = *impl_;
+    const GLuint tex = r.texture(texture);
+    const glm::vec2 half(rect.w * 0.5f, rect.h * 0.5f);
+    const float radius = std::clamp(corner_radius, 0.0f, std::min(half.x, half.y));
+    const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    const auto first = static_cast<GLsizei>(r.overlay.size());
+    for (const glm::vec2& c : corners) {
+        const glm::vec2 local = (c - 0.5f) * 2.0f * half;
+        r.overlay.push_back({{rect.x + c.x * rect.w, rect.y + c.y * rect.h},
+                             {uv.x + c.x * uv.w, uv.y + c.y * uv.h},
+                             tint,
+                             {local.x, local.y, half.x, half.y},
+                             radius});
+    }
+    if (!r.runs.empty() && r.runs.back().texture == tex) {
+        r.runs.back().count += 6;
+    } else {
+        r.runs.push_back({tex, first, 6});
+    }
+}
+
+void Renderer::end_frame() {
+    Impl& r = *impl_;
+    if (!r.in_frame) {
+        throw std::logic_error("renderer: end_frame without begin_frame");
+    }
+    r.in_frame = false;
+    r.stats = {};
+    Gl& gl = r.gl;
+    gl.Viewport(0, 0, r.frame.viewport_width, r.frame.viewport_height);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    r.draw_sky();
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    r.scene_uniforms();
+    r.upload_instances();
+    r.draw_statics(false);
+    r.draw_dynamic(false);
+    // See-through surfaces after the solid ones, blended, without hiding each other.
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    r.draw_statics(true);
+    r.draw_dynamic(true);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+
+    r.draw_overlay();
+    gl.BindVertexArray(0);
+}
+
+const FrameStats& Renderer::stats() const {
+    return impl_->stats;
+}
+
+void Renderer::finish() {
+    impl_->gl.Finish();
+}
+
+TextureId Renderer::create_texture(int w, int h, const std::uint8_t* rgba) {
+    Impl& r = *impl_;
+    GLuint tex = 0;
+    r.gl.GenTextures(1, &tex);
+    r.gl.BindTexture(GL_TEXTURE_2D, tex);
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    r.gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    r.gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    r.textures.push_back(tex);
+    return static_cast<TextureId>(r.textures.size());
+}
+
+void Renderer::update_texture(TextureId texture, int w, int h, const std::uint8_t* rgba) {
+    Impl& r = *impl_;
+    r.gl.BindTexture(GL_TEXTURE_2D, r.texture(texture));
+    r.gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    r.gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void Renderer::destroy_texture(TextureId texture) {
+    Impl& r = *impl_;
+    GLuint tex = r.texture(texture);
+    if (texture != 0) {
+        r.gl.DeleteTextures(1, &tex);
+        r.textures[texture - 1] = 0;
+    }
+}
+
+std::vector<std::uint8_t> Renderer::read_pixels(int& w, int& h) const {
+    Impl& r = *impl_;
+    GLint viewport[4] = {};
+    r.gl.GetIntegerv(GL_VIEWPORT, viewport);
+    w = viewport[2];
+    h = viewport[3];
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> flipped(row * static_cast<std::size_t>(h));
+    r.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    r.gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    // GL's rows run bottom-up.
+    std::vector<std::uint8_t> pixels(flipped.size());
+    for (int y = 0; y < h; ++y) {
+        std::copy_n(
+            flipped.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)), row,
+            pixels.begin() +
+                static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)));
+    }
+    return pixels;
+}
+
+} // namespace nm

@@ -1,0 +1,401 @@
+#include "engine/platform/sdl_window.h"
+#include "engine/render/png.h"
+#include "engine/render/renderer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// Mesa's drivers keep some allocations until exit and are unloaded before the leak check, which
+// then cannot name them. Keep them loaded so these can be told apart from ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"
+           "leak:libGLESv2.so\nleak:libglapi.so\n";
+}
+static void pin_gl_drivers() {
+    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    }
+}
+#else
+static void pin_gl_drivers() {}
+#endif
+
+namespace nm {
+namespace {
+
+constexpr int kWidth = 780;
+constexpr int kHeight = 360;
+
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint8_t> rgba;
+
+    glm::ivec4 at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                               static_cast<std::size_t>(x)) *
+                              4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+    // Mean colour over a pixel rect.
+    glm::vec3 mean(int x0, int y0, int x1, int y1) const {
+        glm::vec3 sum(0.0f);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                sum += glm::vec3(at(x, y));
+            }
+        }
+        return sum / static_cast<float>((x1 - x0) * (y1 - y0));
+    }
+};
+
+glm::mat4 trs(glm::vec3 pos, glm::vec3 scale, float yaw_degrees = 0.0f) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), pos);
+    m = glm::rotate(m, glm::radians(yaw_degrees), glm::vec3(0, 1, 0));
+    return glm::scale(m, scale);
+}
+
+// One hidden window and renderer for the whole suite; skipped when no GL context exists.
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pin_gl_drivers();
+        if (std::getenv("DISPLAY") == nullptr) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        }
+        try {
+            WindowOptions options;
+            options.width = kWidth;
+            options.height = kHeight;
+            options.hidden = true;
+            options.vsync = false;
+            window_ = std::make_unique<SdlWindow>(options);
+            renderer_ = std::make_unique<Renderer>();
+        } catch (const std::exception& e) {
+            skip_reason_ = e.what();
+            renderer_.reset();
+            window_.reset();
+        }
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        window_.reset();
+    }
+    void SetUp() override {
+        if (!renderer_) {
+            GTEST_SKIP() << "no OpenGL ES context: " << skip_reason_;
+        }
+        renderer_->clear_static();
+    }
+
+    static FrameDesc frame(SkyDesc::Kind sky = SkyDesc::Kind::Day) {
+        FrameDesc f;
+        window_->drawable_size(f.viewport_width, f.viewport_height);
+        f.camera.position = {0.0f, 1.7f, -7.0f};
+        f.camera.rotation = glm::angleAxis(glm::radians(8.0f), glm::vec3(1, 0, 0));
+        f.sky.kind = sky;
+        if (sky == SkyDesc::Kind::Night) {
+            f.sun = {{-0.3f, -0.6f, 0.7f}, {0.55f, 0.62f, 0.8f}, 0.35f};
+            f.ambient = {0.1f, 0.12f, 0.2f};
+            f.fog.color = {0.03f, 0.04f, 0.08f};
+        }
+        return f;
+    }
+
+    static Image finish(const std::string& name) {
+        renderer_->end_frame();
+        Image img;
+        img.rgba = renderer_->read_pixels(img.w, img.h);
+        write_png(std::string(NM_RENDER_OUT) + "/render_" + name + ".png", img.w, img.h,
+                  img.rgba.data());
+        window_->swap();
+        return img;
+    }
+
+    // A courtyard: a grass floor, brick walls left, right and ahead, a stone pillar, a wooden
+    // crate and a metal ball.
+    static void courtyard() {
+        Renderer& r = *renderer_;
+        const Material bricks{{0.62f, 0.3f, 0.22f, 1.0f}, Pattern::Brick, 1.0f, {}, false};
+        const Material grass{{0.3f, 0.5f, 0.18f, 1.0f}, Pattern::Grass, 1.0f, {}, false};
+        const Material stone{{0.55f, 0.55f, 0.52f, 1.0f}, Pattern::Stone, 1.0f, {}, false};
+        const Material wood{{0.55f, 0.36f, 0.2f, 1.0f}, Pattern::Wood, 1.0f, {}, false};
+        r.begin_static();
+        r.add_static(r.mesh_plane(), grass, trs({0, 0, 10}, {40, 1, 40}));
+        r.add_static(r.mesh_box(), bricks, trs({-4, 1.25f, 6}, {0.4f, 2.5f, 24}));
+        r.add_static(r.mesh_box(), bricks, trs({4, 1.25f, 6}, {0.4f, 2.5f, 24}));
+        r.add_static(r.mesh_box(), bricks, trs({-1.5f, 1.25f, 14}, {5.0f, 2.5f, 0.4f}));
+        r.add_static(r.mesh_box(), stone, trs({2.2f, 1.0f, 9}, {0.8f, 2.0f, 0.8f}));
+        r.add_static(r.mesh_box(), wood, trs({-2.2f, 0.5f, 3}, {1, 1, 1}, 25.0f));
+        r.end_static();
+    }
+
+    static void metal_ball() {
+        const Material metal{{0.75f, 0.77f, 0.8f, 1.0f}, Pattern::Metal, 1.0f, {}, false};
+        renderer_->draw(renderer_->mesh_sphere(), metal, trs({0.6f, 0.6f, 2.5f}, glm::vec3(1.2f)));
+    }
+
+    static inline std::unique_ptr<SdlWindow> window_;
+    static inline std::unique_ptr<Renderer> renderer_;
+    static inline std::string skip_reason_;
+};
+
+int distinct_colours(const Image& img) {
+    std::set<std::uint32_t> seen;
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+        seen.insert(std::uint32_t{img.rgba[i]} << 16 | std::uint32_t{img.rgba[i + 1]} << 8 |
+                    img.rgba[i + 2]);
+    }
+    return static_cast<int>(seen.size());
+}
+
+TEST_F(RenderTest, DayCourtyardHasSkyAboveFloorBelowAndDetailedWalls) {
+    courtyard();
+    renderer_->begin_frame(frame());
+    metal_ball();
+    const Image img = finish("day");
+    ASSERT_EQ(img.w, kWidth);
+    ASSERT_EQ(img.h, kHeight);
+    EXPECT_GT(distinct_colours(img), 2000);
+
+    const glm::vec3 sky = img.mean(kWidth / 2 - 40, 0, kWidth / 2 + 40, 10);
+    EXPECT_GT(sky.b, sky.r + 30.0f) << "blue sky at the top";
+    const glm::vec3 floor = img.mean(kWidth / 2 - 60, kHeight - 10, kWidth / 2 + 60, kHeight);
+    EXPECT_GT(floor.g, floor.r) << "green floor at the bottom";
+    EXPECT_GT(floor.g, floor.b);
+    // The sunlit right wall is brick: reddish, with mortar lines making it vary a lot.
+    const glm::vec3 wall = img.mean(kWidth - 40, kHeight / 2 - 20, kWidth - 5, kHeight / 2 + 20);
+    EXPECT_GT(wall.r, wall.b + 20.0f);
+    int lo = 765;
+    int hi = 0;
+    for (int y = kHeight / 2 - 40; y < kHeight / 2 + 40; ++y) {
+        const glm::ivec4 p = img.at(kWidth - 20, y);
+        lo = std::min(lo, p.r + p.g + p.b);
+        hi = std::max(hi, p.r + p.g + p.b);
+    }
+    EXPECT_GT(hi - lo, 60) << "bricks and mortar differ";
+}
+
+TEST_F(RenderTest, NightSkyIsDarkWithStarsAndBlendLiesBetween) {
+    auto sky_only = [&](SkyDesc::Kind kind, float blend, const std::string& name) {
+        FrameDesc f = frame(kind);
+        f.camera.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+        f.sky.blend = blend;
+        f.sun.direction = {0.25f, -0.45f, -0.85f}; // sun or moon in view, up and ahead
+        renderer_->begin_frame(f);
+        return finish(name);
+    };
+    const Image day = sky_only(SkyDesc::Kind::Day, 0.0f, "sky_day");
+    const Image night = sky_only(SkyDesc::Kind::Night, 0.0f, "sky_night");
+    const Image dusk = sky_only(SkyDesc::Kind::Blend, 0.5f, "sky_blend");
+
+    const glm::vec3 d = day.mean(0, 0, kWidth, kHeight / 2);
+    const glm::vec3 n = night.mean(0, 0, kWidth, kHeight / 2);
+    const glm::vec3 b = dusk.mean(0, 0, kWidth, kHeight / 2);
+    EXPECT_GT(d.b, 150.0f);
+    EXPECT_LT(n.b, 40.0f);
+    EXPECT_GT(b.b, n.b + 20.0f);
+    EXPECT_LT(b.b, d.b - 20.0f);
+
+    // Stars: bright points on a dark sky.
+    int stars = 0;
+    for (int y = 1; y < kHeight / 2; ++y) {
+        for (int x = 1; x < kWidth - 1; ++x) {
+            const glm::ivec4 p = night.at(x, y);
+            if (p.r + p.g + p.b > 300 && night.at(x - 1, y - 1).b < p.b) {
+                ++stars;
+            }
+        }
+    }
+    EXPECT_GT(stars, 30);
+}
+
+TEST_F(RenderTest, LeftHandedCameraSeesPlusXOnTheRightAndTurnsClockwise) {
+    const Material red{{1, 0, 0, 1}, Pattern::None, 1.0f, {}, true};
+    const Material blue{{0, 0, 1, 1}, Pattern::None, 1.0f, {}, true};
+    auto side_of = [](const Image& img, int channel) {
+        int left = 0;
+        int right = 0;
+        for (int y = 0; y < img.h; ++y) {
+            for (int x = 0; x < img.w; ++x) {
+                const glm::ivec4 p = img.at(x, y);
+                if (p[channel] > 200 && p[(channel + 1) % 3] < 40 && p[(channel + 2) % 3] < 40) {
+                    (x < img.w / 2 ? left : right)++;
+                }
+            }
+        }
+        return glm::ivec2(left, right);
+    };
+    FrameDesc f = frame();
+    f.camera.position = {0, 0, 0};
+    f.camera.rotation = glm::quat(1, 0, 0, 0);
+    f.fog.enabled = false;
+    renderer_->begin_frame(f);
+    renderer_->draw(renderer_->mesh_sphere(), red, trs({2, 0, 6}, glm::vec3(1)));
+    renderer_->draw(renderer_->mesh_sphere(), blue, trs({0, 0, -6}, glm::vec3(1)));
+    const glm::ivec2 ahead = side_of(finish("handedness"), 0);
+    EXPECT_EQ(ahead.x, 0);
+    EXPECT_GT(ahead.y, 500) << "+X is on the right when looking down +Z";
+
+    // A positive turn about +Y is clockwise seen from above: the camera then faces +X, with
+    // +Z on its left.
+    f.camera.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    renderer_->begin_frame(f);
+    renderer_->draw(renderer_->mesh_sphere(), red, trs({6, 0, 2}, glm::vec3(1)));
+    const glm::ivec2 turned = side_of(finish("turned"), 0);
+    EXPECT_GT(turned.x, 500) << "+Z is on the left when facing +X";
+    EXPECT_EQ(turned.y, 0);
+}
+
+TEST_F(RenderTest, StaticMazeOfSixHundredBoxesDrawsInAFewCallsAndMatchesDynamicDraws) {
+    // Plain lit colours: static patterns follow the world, dynamic ones follow the object.
+    const Material mats[3] = {{{0.62f, 0.3f, 0.22f, 1.0f}, Pattern::None, 1.0f, {}, false},
+                              {{0.5f, 0.5f, 0.5f, 1.0f}, Pattern::None, 1.0f, {}, false},
+                              {{0.4f, 0.42f, 0.65f, 1.0f}, Pattern::None, 1.0f, {}, false}};
+    std::vector<std::pair<int, glm::mat4>> boxes;
+    for (int i = 0; i < 600; ++i) {
+        const int gx = i % 30;
+        const int gz = i / 30;
+        const bool along_x = (gx * 7 + gz * 3) % 2 == 0;
+        boxes.emplace_back(
+            i % 3, trs({gx * 2.0f - 29.0f, 1.25f, gz * 2.0f + 2.0f},
+                       along_x ? glm::vec3(2.0f, 2.5f, 0.3f) : glm::vec3(0.3f, 2.5f, 2.0f)));
+    }
+    FrameDesc f = frame();
+    f.camera.position = {0, 12, -8};
+    f.camera.rotation = glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0));
+
+    renderer_->begin_static();
+    for (const auto& [m, model] : boxes) {
+        renderer_->add_static(renderer_->mesh_box(), mats[m], model);
+    }
+    // Degenerate matrices are dropped, not drawn as slivers.
+    renderer_->add_static(renderer_->mesh_box(), mats[0], glm::mat4(0.0f));
+    renderer_->end_static();
+    renderer_->begin_frame(f);
+    const Image batched = finish("maze_static");
+    EXPECT_LE(renderer_->stats().draw_calls, 10);
+    EXPECT_EQ(renderer_->stats().triangles, 600 * 12 + 1) << "boxes plus the sky";
+
+    renderer_->clear_static();
+    renderer_->begin_frame(f);
+    for (const auto& [m, model] : boxes) {
+        renderer_->draw(renderer_->mesh_box(), mats[m], model);
+    }
+    renderer_->draw(renderer_->mesh_box(), mats[0], glm::scale(glm::mat4(1.0f), glm::vec3(0)));
+    const Image dynamic = finish("maze_dynamic");
+    EXPECT_LE(renderer_->stats().draw_calls, 10);
+    EXPECT_EQ(renderer_->stats().triangles, 600 * 12 + 1);
+
+    int differing = 0;
+    for (std::size_t i = 0; i < batched.rgba.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(batched.rgba[i + c] - dynamic.rgba[i + c]) > 24) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_LT(differing, kWidth * kHeight / 200) << "static and dynamic boxes look alike";
+}
+
+TEST_F(RenderTest, OverlayQuadsLandOnTheirPixelsInSubmissionOrder) {
+    const std::uint8_t checker[16] = {255, 0, 0,   255, 0,   255, 0, 255,  // top: red, green
+                                      0,   0, 255, 255, 255, 255, 0, 255}; // bottom: blue, yellow
+    const TextureId tex = renderer_->create_texture(2, 2, checker);
+    renderer_->begin_frame(frame());
+    renderer_->draw_quad({100, 50, 120, 80}, 0, {1, 0, 1, 1});
+    renderer_->draw_quad({160, 90, 120, 80}, 0, {1, 1, 1, 0.5f}); // half over the first
+    renderer_->draw_quad({400, 40, 100, 100}, tex, {1, 1, 1, 1});
+    renderer_->draw_quad({550, 40, 100, 100}, 0, {0, 1, 1, 1}, {0, 0, 1, 1}, 50.0f); // a disc
+    const Image img = finish("overlay");
+    renderer_->destroy_texture(tex);
+
+    const glm::ivec4 inside = img.at(110, 60);
+    EXPECT_EQ(inside.r, 255);
+    EXPECT_EQ(inside.g, 0);
+    EXPECT_EQ(inside.b, 255);
+    // Edges are exact: the quad covers x 100..219, y 50..129.
+    EXPECT_EQ(img.at(100, 50), inside);
+    EXPECT_EQ(img.at(219, 51), inside);
+    EXPECT_EQ(img.at(101, 129), inside);
+    EXPECT_NE(img.at(99, 60), inside);
+    EXPECT_NE(img.at(110, 49), inside);
+    // The half-white quad drawn later lightens the magenta under it.
+    const glm::ivec4 over = img.at(200, 120);
+    EXPECT_NEAR(over.g, 128, 3);
+    EXPECT_EQ(over.r, 255);
+
+    // Texture rows run top-down: the top-left texel lands top-left.
+    const glm::ivec4 tl = img.at(405, 45);
+    const glm::ivec4 br = img.at(495, 135);
+    EXPECT_GT(tl.r, 200);
+    EXPECT_LT(tl.g + tl.b, 60);
+    EXPECT_GT(br.r + br.g, 400);
+    EXPECT_LT(br.b, 60);
+
+    const glm::ivec4 centre = img.at(600, 90);
+    EXPECT_EQ(centre, glm::ivec4(0, 255, 255, 255));
+    EXPECT_NE(img.at(553, 43), centre) << "the disc leaves its corners";
+}
+
+// Six panels in one colour, one per pattern: each pattern adds detail a plain surface lacks.
+TEST_F(RenderTest, EveryPatternDrawsItsOwnDetail) {
+    const Pattern patterns[6] = {Pattern::None,  Pattern::Brick, Pattern::Stone,
+                                 Pattern::Grass, Pattern::Wood,  Pattern::Metal};
+    const glm::vec4 colours[6] = {{0.6f, 0.6f, 0.6f, 1},    {0.62f, 0.3f, 0.22f, 1},
+                                  {0.55f, 0.55f, 0.52f, 1}, {0.3f, 0.5f, 0.18f, 1},
+                                  {0.55f, 0.36f, 0.2f, 1},  {0.7f, 0.72f, 0.76f, 1}};
+    FrameDesc f = frame();
+    f.camera.position = {0, 1.5f, -3.2f};
+    f.camera.rotation = glm::quat(1, 0, 0, 0);
+    f.sun.direction = {0.4f, -0.5f, 0.8f};
+    renderer_->begin_frame(f);
+    for (int i = 0; i < 6; ++i) {
+        const Material m{colours[i], patterns[i], 1.0f, {}, false};
+        renderer_->draw(renderer_->mesh_box(), m,
+                        trs({-2.75f + 1.1f * static_cast<float>(i), 1.5f, 0}, {1.0f, 2.4f, 0.2f}));
+    }
+    const Image img = finish("patterns");
+    auto spread = [&](int panel) {
+        // The panels' faces are 3.1 m ahead; the view is 60 degrees high.
+        const float x =
+            (-2.75f + 1.1f * static_cast<float>(panel)) / 3.1f / std::tan(glm::radians(30.0f));
+        const int cx = kWidth / 2 + static_cast<int>(x * static_cast<float>(kHeight) / 2.0f);
+        const glm::vec3 m = img.mean(cx - 20, kHeight / 2 - 60, cx + 20, kHeight / 2 + 60);
+        float var = 0.0f;
+        for (int y = kHeight / 2 - 60; y < kHeight / 2 + 60; ++y) {
+            for (int x = cx - 20; x < cx + 20; ++x) {
+                const glm::vec3 d = glm::vec3(img.at(x, y)) - m;
+                var += glm::dot(d, d);
+            }
+        }
+        return var / (40.0f * 120.0f);
+    };
+    const float plain = spread(0);
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_GT(spread(i), plain + 20.0f) << "pattern " << i;
+    }
+}
+
+TEST_F(RenderTest, NightCourtyardIsLitByTheMoon) {
+    courtyard();
+    renderer_->begin_frame(frame(SkyDesc::Kind::Night));
+    metal_ball();
+    const Image img = finish("night");
+    const glm::vec3 all = img.mean(0, 0, kWidth, kHeight);
+    EXPECT_LT(all.r + all.g + all.b, 3 * 80.0f);
+    EXPECT_GT(distinct_colours(img), 500);
+}
+
+} // namespace
+} // namespace nm
