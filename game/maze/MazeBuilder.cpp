@@ -1,0 +1,111 @@
+#include "game/maze/MazeBuilder.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+
+#include <cmath>
+
+NM_REGISTER(MazeBuilder, [](auto& t) {
+    t.field("rows", &MazeBuilder::rows);
+    t.field("cell", &MazeBuilder::cell);
+    t.field("origin", &MazeBuilder::origin);
+    t.field("wallHeight", &MazeBuilder::wallHeight);
+    t.field("wallTemplate", &MazeBuilder::wallTemplate);
+    t.field("wallParent", &MazeBuilder::wallParent);
+    t.field("symbols", &MazeBuilder::symbols);
+    t.field("templates", &MazeBuilder::templates);
+    t.field("names", &MazeBuilder::names);
+    t.field("parents", &MazeBuilder::parents);
+    t.field("pickupHeight", &MazeBuilder::pickupHeight);
+});
+
+glm::ivec2 MazeBuilder::cell_at(nm::Vec3 world) const {
+    const int column = static_cast<int>(std::floor((world.x - origin.x) / cell));
+    const int row = static_cast<int>(std::floor((origin.z - world.z) / cell));
+    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0 ||
+        column >= static_cast<int>(rows[static_cast<std::size_t>(row)].size())) {
+        return {-1, -1};
+    }
+    return {row, column};
+}
+
+bool MazeBuilder::is_wall(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(rows.size())) {
+        return false;
+    }
+    const std::string& r = rows[static_cast<std::size_t>(row)];
+    return column >= 0 && column < static_cast<int>(r.size()) &&
+           r[static_cast<std::size_t>(column)] == '#';
+}
+
+nm::Vec3 MazeBuilder::cell_center(int row, int column) const {
+    return {origin.x + (static_cast<float>(column) + 0.5f) * cell, origin.y,
+            origin.z - (static_cast<float>(row) + 0.5f) * cell};
+}
+
+void MazeBuilder::awake() {
+    build_walls();
+    place_pickups();
+}
+
+void MazeBuilder::build_walls() {
+    if (wallTemplate == nullptr) {
+        nm::Log::write("MazeBuilder: no wallTemplate; the maze has no walls");
+        return;
+    }
+    int count = 0;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const std::string& r = rows[static_cast<std::size_t>(row)];
+        for (int c = 0; c < static_cast<int>(r.size());) {
+            if (r[static_cast<std::size_t>(c)] != '#') {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < static_cast<int>(r.size()) && r[static_cast<std::size_t>(end)] == '#') {
+                ++end;
+            }
+            const nm::Vec3 west = cell_center(row, c);
+            const nm::Vec3 east = cell_center(row, end - 1);
+            const nm::Vec3 centre{(west.x + east.x) * 0.5f, origin.y + wallHeight * 0.5f, west.z};
+            nm::Object& wall = nm::instantiate(*wallTemplate, centre, nm::Quat{1, 0, 0, 0});
+            wall.set_name("Wall (" + std::to_string(count++) + ")");
+            wall.transform().set_local_scale(
+                {static_cast<float>(end - c) * cell, wallHeight, cell});
+            if (wallParent != nullptr) {
+                wall.set_parent(wallParent);
+            }
+            c = end;
+        }
+    }
+}
+
+void MazeBuilder::place_pickups() {
+    std::vector<int> next(symbols.size(), 0);
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const std::string& r = rows[static_cast<std::size_t>(row)];
+        for (int c = 0; c < static_cast<int>(r.size()); ++c) {
+            const auto kind = symbols.find(r[static_cast<std::size_t>(c)]);
+            if (kind == std::string::npos || kind >= templates.size() ||
+                templates[kind] == nullptr) {
+                continue;
+            }
+            const nm::Vec3 at = cell_center(row, c) + nm::Vec3{0.0f, pickupHeight, 0.0f};
+            nm::Object& item = nm::instantiate(*templates[kind], at,
+                                               templates[kind]->transform().rotation());
+            if (kind < names.size()) {
+                std::string name = names[kind];
+                const auto slot = name.find("{}");
+                if (slot != std::string::npos) {
+                    name.replace(slot, 2, std::to_string(next[kind]++));
+                }
+                item.set_name(name);
+            }
+            if (kind < parents.size() && parents[kind] != nullptr) {
+                item.set_parent(parents[kind]);
+            }
+        }
+    }
+}

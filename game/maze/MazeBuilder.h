@@ -1,0 +1,45 @@
+#pragma once
+// Builds the maze's walls and pickups at load from a grid drawn in text in the scene file:
+// each character is one square cell seen from above, the first row the northmost (largest z),
+// the first column the westmost (smallest x). '#' is a wall; runs of wall cells along a row
+// become one wall, so the maze is a few hundred boxes however it is drawn. Other symbols put a
+// copy of their template in the middle of the cell, named from a pattern ("Barrel ({})" ->
+// "Barrel (0)", "Barrel (1)", ...) and placed under the symbol's parent object.
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+#include <string>
+#include <vector>
+
+namespace nm {
+class Object;
+}
+
+class MazeBuilder : public nm::Behaviour {
+public:
+    std::vector<std::string> rows;
+    float cell = 7.0f;
+    // World position of the north-west corner of the first cell, at floor level.
+    nm::Vec3 origin{0.0f};
+    float wallHeight = 5.0f;
+    nm::Object* wallTemplate = nullptr;
+    nm::Object* wallParent = nullptr;
+    // One entry per pickup symbol, in the same order in each list.
+    std::string symbols;
+    std::vector<nm::Object*> templates;
+    std::vector<std::string> names;
+    std::vector<nm::Object*> parents;
+    // Height of a pickup's centre above the floor.
+    float pickupHeight = 1.0f;
+
+    // The cell under a world position, or (-1, -1) outside the grid.
+    glm::ivec2 cell_at(nm::Vec3 world) const;
+    bool is_wall(int row, int column) const;
+    nm::Vec3 cell_center(int row, int column) const;
+
+private:
+    void awake() override;
+    void build_walls();
+    void place_pickups();
+};
