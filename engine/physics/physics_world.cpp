@@ -63,6 +63,8 @@ constexpr float kMinApproach = 0.2f;
 // Normals pointing further down than this are ceilings.
 constexpr float kCeilingY = -0.1f;
 constexpr float kBoxMargin = 0.04f;
+// How far past a ledge's edge its top is probed.
+constexpr float kEdgeProbe = 0.02f;
 
 btVector3 to_bt(glm::vec3 v) {
     return {v.x, v.y, v.z};
@@ -99,6 +101,7 @@ struct Object {
     bool trigger = false;
     bool enabled = true;
     float mass = 0.f;
+    bool use_gravity = true;
     std::unique_ptr<btTriangleMesh> mesh;
     std::vector<std::unique_ptr<btCollisionShape>> shapes; // the root shape last
     std::unique_ptr<btRigidBody> body;
@@ -113,7 +116,7 @@ struct Object {
 // triggers meet it.
 struct Controller : Object {
     ControllerDesc desc;
-    unsigned flags = kCollisionNone;
+    unsigned flags = CollisionFlags::None;
     glm::vec3 velocity{0.f};
 };
 
@@ -167,7 +170,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    glm::vec3 gravity{0.f, -9.81f, 0.f};
+    glm::vec3 gravity = kDefaultGravity;
     std::unordered_map<BodyId, std::unique_ptr<Object>> bodies;
     std::unordered_map<ControllerId, std::unique_ptr<Controller>> controllers;
     std::uint32_t next_id = 1; // bodies and controllers share it, so pair keys stay unique
@@ -249,7 +252,7 @@ struct PhysicsWorld::Impl {
             object.root()->calculateLocalInertia(object.mass, inertia);
             rb.setMassProps(object.mass, inertia);
             rb.updateInertiaTensor();
-            rb.setGravity(to_bt(gravity));
+            rb.setGravity(to_bt(gravity_for(object)));
         } else {
             rb.setMassProps(0.f, btVector3(0.f, 0.f, 0.f));
             rb.setLinearVelocity(btVector3(0.f, 0.f, 0.f));
@@ -271,6 +274,10 @@ struct PhysicsWorld::Impl {
         rb.setDeactivationTime(0.f);
     }
 
+    glm::vec3 gravity_for(const Object& object) const {
+        return object.use_gravity ? gravity : glm::vec3(0.f);
+    }
+
     void make_body(Object& object, const btTransform& pose) const {
         btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, object.root());
         info.m_startWorldTransform = pose;
@@ -288,6 +295,9 @@ struct PhysicsWorld::Impl {
     void record(MoveLog& log, const Sweep& hit) const;
     btVector3 slide(const Controller& c, btVector3 position, btVector3 motion, MoveLog& log,
                     unsigned& flags) const;
+    // The up component of the surface normal straight below `point` (within `reach` above and
+    // below), or -1 when there is none; controllers are not surfaces.
+    float surface_normal_y(const btVector3& point, float reach) const;
     bool step_up(const Controller& c, const btVector3& start, const btVector3& motion,
                  btVector3& end, MoveLog& log, unsigned& flags) const;
 };
@@ -360,6 +370,7 @@ BodyId PhysicsWorld::add_body(const BodyDesc& desc) {
     object->kind = desc.kind;
     object->trigger = desc.trigger;
     object->mass = desc.mass;
+    object->use_gravity = desc.use_gravity;
     build_shape(*object, desc.shape);
     impl_->make_body(*object, btTransform(to_bt(desc.rotation), to_bt(desc.position)));
     impl_->enter(*object);
@@ -481,13 +492,22 @@ void PhysicsWorld::add_impulse_at(BodyId id, glm::vec3 impulse, glm::vec3 world_
     rb.applyImpulse(to_bt(impulse), to_bt(world_point) - rb.getCenterOfMassPosition());
 }
 
+void PhysicsWorld::set_use_gravity(BodyId id, bool on) {
+    Object& object = impl_->body(id);
+    object.use_gravity = on;
+    if (object.kind == BodyKind::Dynamic) {
+        object.body->setGravity(to_bt(impl_->gravity_for(object)));
+        object.body->activate(true);
+    }
+}
+
 void PhysicsWorld::set_gravity(glm::vec3 gravity) {
     impl_->gravity = gravity;
     impl_->world.setGravity(to_bt(gravity));
     // Bullet only tells awake bodies; sleeping ones must fall the new way when they wake.
     for (auto& [id, object] : impl_->bodies) {
         if (object->kind == BodyKind::Dynamic) {
-            object->body->setGravity(to_bt(gravity));
+            object->body->setGravity(to_bt(impl_->gravity_for(*object)));
         }
     }
 }
@@ -682,6 +702,14 @@ void PhysicsWorld::set_controller_shape(ControllerId id, float radius, float hei
     set_controller_position(id, position);
 }
 
+void PhysicsWorld::set_controller_limits(ControllerId id, float skin_width, float step_offset,
+                                         float slope_limit) {
+    Controller& c = impl_->controller(id);
+    c.desc.skin_width = skin_width;
+    c.desc.step_offset = step_offset;
+    c.desc.slope_limit = slope_limit;
+}
+
 void PhysicsWorld::Impl::record(MoveLog& log, const Sweep& hit) const {
     if (log.hits == nullptr ||
         std::find(log.seen.begin(), log.seen.end(), hit.object) != log.seen.end()) {
@@ -722,10 +750,10 @@ btVector3 PhysicsWorld::Impl::slide(const Controller& c, btVector3 position, btV
 
         btVector3 plane = hit.normal;
         if (hit.normal.y() >= ground_y) {
-            flags |= kCollisionBelow;
+            flags |= CollisionFlags::Below;
             motion.setY(std::max(motion.y(), 0.f));
         } else {
-            flags |= hit.normal.y() < kCeilingY ? kCollisionAbove : kCollisionSides;
+            flags |= hit.normal.y() < kCeilingY ? CollisionFlags::Above : CollisionFlags::Sides;
             const btVector3 along = motion - plane * motion.dot(plane);
             if (along.y() > 0.f && hit.normal.y() > 0.f && horizontal(plane).length2() > 0.f) {
                 plane = horizontal(plane).normalized(); // too steep to climb: a wall
@@ -750,6 +778,16 @@ btVector3 PhysicsWorld::Impl::slide(const Controller& c, btVector3 position, btV
     return position;
 }
 
+float PhysicsWorld::Impl::surface_normal_y(const btVector3& point, float reach) const {
+    const btVector3 from = point + btVector3(0.f, reach, 0.f);
+    const btVector3 to = point - btVector3(0.f, reach, 0.f);
+    btCollisionWorld::ClosestRayResultCallback ray(from, to);
+    ray.m_collisionFilterGroup = kGroupQuery;
+    ray.m_collisionFilterMask = kGroupStatic | kGroupKinematic | kGroupDynamic;
+    world.rayTest(from, to, ray);
+    return ray.hasHit() ? ray.m_hitNormalWorld.normalized().y() : -1.f;
+}
+
 // Up by step_offset, across, then down onto walkable ground. Taken only when it gets further
 // than the plain slide that `end` holds.
 bool PhysicsWorld::Impl::step_up(const Controller& c, const btVector3& start,
@@ -760,7 +798,7 @@ bool PhysicsWorld::Impl::step_up(const Controller& c, const btVector3& start,
     const btVector3 up(0.f, rise, 0.f);
     const Sweep ceiling = sweep(capsule, start, start + up, c.body.get());
     const float raised = ceiling.hit ? std::max(0.f, ceiling.fraction * rise - kContactGap) : rise;
-    unsigned step_flags = kCollisionNone;
+    unsigned step_flags = CollisionFlags::None;
     btVector3 position =
         slide(c, start + btVector3(0.f, raised, 0.f), horizontal(motion), log, step_flags);
     if (horizontal(position - start).length() <= horizontal(end - start).length() + kMinMove) {
@@ -769,13 +807,23 @@ bool PhysicsWorld::Impl::step_up(const Controller& c, const btVector3& start,
     const float drop = raised + std::max(0.f, -motion.y()) + kContactGap;
     const Sweep ground =
         sweep(capsule, position, position - btVector3(0.f, drop, 0.f), c.body.get());
-    if (!ground.hit || ground.normal.y() < std::cos(glm::radians(c.desc.slope_limit))) {
+    // Nothing to land on, or a ledge higher than the step: the plain slide stands.
+    const float foot = start.y() - 0.5f * c.desc.height;
+    if (!ground.hit || ground.point.y() > foot + rise + kContactGap) {
+        return false;
+    }
+    // The rounded bottom lands on a ledge's edge with a steep normal while the capsule is still
+    // mostly over the lower floor; the surface just past the edge tells a ledge from a slope.
+    const float ground_y = std::cos(glm::radians(c.desc.slope_limit));
+    if (ground.normal.y() < ground_y &&
+        surface_normal_y(ground.point + horizontal(motion).normalized() * kEdgeProbe, rise) <
+            ground_y) {
         return false;
     }
     position.setY(position.y() - std::max(0.f, ground.fraction * drop - kContactGap));
     record(log, ground);
     end = position;
-    flags = step_flags | kCollisionBelow;
+    flags = step_flags | CollisionFlags::Below;
     return true;
 }
 
@@ -786,31 +834,31 @@ unsigned PhysicsWorld::move(ControllerId id, glm::vec3 motion, std::vector<Contr
         hits->clear();
     }
     if (!c.enabled) {
-        return kCollisionNone;
+        return CollisionFlags::None;
     }
     const float length = glm::length(motion);
     MoveLog log{hits, length > 0.f ? motion / length : glm::vec3(0.f), length, {}};
     const btVector3 start = c.body->getWorldTransform().getOrigin();
     const btVector3 bt_motion = to_bt(motion);
-    unsigned flags = kCollisionNone;
+    unsigned flags = CollisionFlags::None;
     btVector3 end = impl_->slide(c, start, bt_motion, log, flags);
 
-    const bool was_grounded = (c.flags & kCollisionBelow) != 0;
-    if ((flags & kCollisionSides) != 0 && bt_motion.y() <= 0.f && c.desc.step_offset > 0.f &&
+    const bool was_grounded = (c.flags & CollisionFlags::Below) != 0;
+    if ((flags & CollisionFlags::Sides) != 0 && bt_motion.y() <= 0.f && c.desc.step_offset > 0.f &&
         horizontal(bt_motion).length() > kMinMove &&
-        (was_grounded || (flags & kCollisionBelow) != 0)) {
+        (was_grounded || (flags & CollisionFlags::Below) != 0)) {
         impl_->step_up(c, start, bt_motion, end, log, flags);
     }
 
     // Ground within the skin counts as touched and holds the controller down.
-    if (bt_motion.y() <= 0.f && (flags & kCollisionBelow) == 0) {
+    if (bt_motion.y() <= 0.f && (flags & CollisionFlags::Below) == 0) {
         const auto& capsule = static_cast<const btConvexShape&>(*c.root());
         const float reach = std::max(c.desc.skin_width, 0.f) + kContactGap;
         const Sweep ground =
             impl_->sweep(capsule, end, end - btVector3(0.f, reach, 0.f), c.body.get());
         if (ground.hit && ground.normal.y() >= std::cos(glm::radians(c.desc.slope_limit))) {
             end.setY(end.y() - std::max(0.f, ground.fraction * reach - kContactGap));
-            flags |= kCollisionBelow;
+            flags |= CollisionFlags::Below;
         }
     }
 
@@ -822,7 +870,7 @@ unsigned PhysicsWorld::move(ControllerId id, glm::vec3 motion, std::vector<Contr
 }
 
 bool PhysicsWorld::is_grounded(ControllerId id) const {
-    return (impl_->controller(id).flags & kCollisionBelow) != 0;
+    return (impl_->controller(id).flags & CollisionFlags::Below) != 0;
 }
 
 glm::vec3 PhysicsWorld::controller_velocity(ControllerId id) const {

@@ -29,10 +29,13 @@ struct BodyDesc {
     BodyKind kind = BodyKind::Static;
     bool trigger = false; // reports overlaps, never pushes or blocks
     float mass = 1.f;     // dynamic bodies only; must be above 0
+    bool use_gravity = true;
     std::uint64_t user = 0;
     glm::vec3 position{0.f};
     glm::quat rotation{1.f, 0.f, 0.f, 0.f};
 };
+
+inline constexpr glm::vec3 kDefaultGravity{0.f, -9.81f, 0.f};
 
 using BodyId = std::uint32_t; // 0 = none
 using ControllerId = std::uint32_t;
@@ -54,11 +57,9 @@ struct CastHit {
     std::uint64_t user = 0;
 };
 
-enum CollisionFlags : unsigned {
-    kCollisionNone = 0,
-    kCollisionSides = 1,
-    kCollisionAbove = 2,
-    kCollisionBelow = 4
+// What a character controller's move touched; scripts test `flags & CollisionFlags::Below`.
+struct CollisionFlags {
+    enum : unsigned { None = 0, Sides = 1, Above = 2, Below = 4 };
 };
 
 struct ControllerDesc {
@@ -111,7 +112,9 @@ public:
     // Wakes the body if it sleeps.
     void add_impulse_at(BodyId id, glm::vec3 impulse, glm::vec3 world_point);
 
-    void set_gravity(glm::vec3 gravity); // default (0, -9.81, 0)
+    void set_use_gravity(BodyId id, bool on); // dynamic bodies only
+
+    void set_gravity(glm::vec3 gravity); // kDefaultGravity at first
     glm::vec3 gravity() const;
 
     // One fixed step (the engine calls it with 0.02 s), then the events of that step.
@@ -129,6 +132,8 @@ public:
     void set_controller_position(ControllerId id, glm::vec3 position); // teleport
     glm::vec3 controller_position(ControllerId id) const;
     void set_controller_shape(ControllerId id, float radius, float height, glm::vec3 center);
+    void set_controller_limits(ControllerId id, float skin_width, float step_offset,
+                               float slope_limit);
     // Collide-and-slide by `motion`; steps onto ledges up to step_offset, treats slopes steeper
     // than slope_limit as walls. Returns CollisionFlags; `hits` receives each collider touched
     // (once per move). `dt` is the time the move stands for, used for controller_velocity().

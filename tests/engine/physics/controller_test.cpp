@@ -66,7 +66,7 @@ TEST_P(WallTest, StopsAtWallAndKeepsTangentialMotion) {
     EXPECT_NEAR(p.x, 1.f, 0.02f);
     EXPECT_NEAR(p.z, c.end_z, 0.02f);
     EXPECT_NEAR(p.y, 0.f, 0.02f);
-    EXPECT_TRUE(flags & kCollisionSides);
+    EXPECT_TRUE(flags & CollisionFlags::Sides);
     EXPECT_TRUE(wall_hit);
 }
 
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RampTest,
 TEST_F(ControllerTest, StandsGroundedThenFallsOffTheEdge) {
     add_floor(world, 1, -20.f, 2.f);
     const ControllerId player = add_player();
-    EXPECT_EQ(world.move(player, {0, 0, 0}) & kCollisionBelow, kCollisionBelow);
+    EXPECT_EQ(world.move(player, {0, 0, 0}) & CollisionFlags::Below, CollisionFlags::Below);
     EXPECT_TRUE(world.is_grounded(player));
 
     // Walk at 2 m/s with gravity applied the way the game does it.
@@ -214,7 +214,7 @@ TEST_F(ControllerTest, DisabledControllerDoesNotMove) {
     add_floor(world);
     const ControllerId player = add_player();
     world.set_controller_enabled(player, false);
-    EXPECT_EQ(world.move(player, {1, 0, 0}), kCollisionNone);
+    EXPECT_EQ(world.move(player, {1, 0, 0}), CollisionFlags::None);
     EXPECT_EQ(world.controller_position(player), glm::vec3(0.f));
 }
 
@@ -223,7 +223,7 @@ TEST_F(ControllerTest, ShapeChangeKeepsPosition) {
     const ControllerId player = add_player({1, 0, 1});
     world.set_controller_shape(player, 0.3f, 1.f, {0, 0.5f, 0});
     EXPECT_EQ(world.controller_position(player), glm::vec3(1, 0, 1));
-    EXPECT_TRUE(world.move(player, {0, -0.1f, 0}) & kCollisionBelow);
+    EXPECT_TRUE(world.move(player, {0, -0.1f, 0}) & CollisionFlags::Below);
     EXPECT_NEAR(world.controller_position(player).y, 0.f, 0.01f);
 }
 
