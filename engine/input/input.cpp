@@ -31,7 +31,8 @@ struct State {
     std::map<std::string, Edge, std::less<>> buttons;
     std::array<Edge, 3> mouse{};
     Vec2 mouse_position{0.0f};
-    std::vector<Touch> touches;
+    std::vector<Pointer> pointers; // by id
+    std::vector<Touch> touches;    // the touch pointers, as scripts read them
     bool cursor_locked = false;
 };
 
@@ -40,7 +41,63 @@ State& state() {
     return s;
 }
 
-Edge& key_edge(Key k) { return state().keys[static_cast<std::size_t>(k)]; }
+Pointer* find_pointer(int id) {
+    auto& ps = state().pointers;
+    auto it = std::find_if(ps.begin(), ps.end(), [id](const Pointer& p) { return p.id == id; });
+    return it != ps.end() ? &*it : nullptr;
+}
+
+void rebuild_touches() {
+    State& s = state();
+    s.touches.clear();
+    for (const Pointer& p : s.pointers) {
+        if (!p.touch) {
+            continue;
+        }
+        Touch t{p.id, p.position, p.delta, Touch::Phase::Stationary};
+        if (p.went_down) {
+            t.phase = Touch::Phase::Began;
+        } else if (!p.held) {
+            t.phase = Touch::Phase::Ended;
+        } else if (p.delta != Vec2(0.0f)) {
+            t.phase = Touch::Phase::Moved;
+        }
+        s.touches.push_back(t);
+    }
+}
+
+void move_pointer(int id, Vec2 position, bool down, bool touch) {
+    auto& ps = state().pointers;
+    Pointer* p = find_pointer(id);
+    if (p == nullptr) {
+        if (!down) {
+            return;
+        }
+        Pointer fresh;
+        fresh.id = id;
+        fresh.position = position;
+        auto at = std::find_if(ps.begin(), ps.end(), [id](const Pointer& q) { return q.id > id; });
+        p = &*ps.insert(at, fresh);
+    }
+    if (down && !p->held) {
+        p->went_down = true;
+        // A new press starts where it lands: no jump from where the last one ended.
+        p->position = position;
+    } else if (!down && p->held) {
+        p->went_up = true;
+    }
+    p->delta += position - p->position;
+    p->position = position;
+    p->held = down;
+    p->touch = touch;
+    if (touch) {
+        rebuild_touches();
+    }
+}
+
+Edge& key_edge(Key k) {
+    return state().keys[static_cast<std::size_t>(k)];
+}
 
 const Edge* button_edge(std::string_view name) {
     const auto& b = state().buttons;
@@ -52,9 +109,8 @@ const Edge* button_edge(std::string_view name) {
 
 std::optional<Key> key_from_name(std::string_view name) {
     static const std::map<std::string, Key, std::less<>> kNames{
-        {"Escape", Key::Escape}, {"I", Key::I},         {"Space", Key::Space},
-        {"Up", Key::Up},         {"Down", Key::Down},   {"Left", Key::Left},
-        {"Right", Key::Right},
+        {"Escape", Key::Escape}, {"I", Key::I},       {"Space", Key::Space}, {"Up", Key::Up},
+        {"Down", Key::Down},     {"Left", Key::Left}, {"Right", Key::Right},
     };
     auto it = kNames.find(name);
     if (it == kNames.end()) {
@@ -63,9 +119,15 @@ std::optional<Key> key_from_name(std::string_view name) {
     return it->second;
 }
 
-bool Input::get_key(Key k) { return key_edge(k).held; }
-bool Input::get_key_down(Key k) { return key_edge(k).down; }
-bool Input::get_key_up(Key k) { return key_edge(k).up; }
+bool Input::get_key(Key k) {
+    return key_edge(k).held;
+}
+bool Input::get_key_down(Key k) {
+    return key_edge(k).down;
+}
+bool Input::get_key_up(Key k) {
+    return key_edge(k).up;
+}
 
 namespace {
 
@@ -103,7 +165,9 @@ bool Input::get_button_up(std::string_view name) {
     return e != nullptr && e->up;
 }
 
-Vec2 Input::mouse_position() { return state().mouse_position; }
+Vec2 Input::mouse_position() {
+    return state().mouse_position;
+}
 
 bool Input::get_mouse_button(int button) {
     return button >= 0 && button < 3 && state().mouse[static_cast<std::size_t>(button)].held;
@@ -115,11 +179,39 @@ bool Input::get_mouse_button_up(int button) {
     return button >= 0 && button < 3 && state().mouse[static_cast<std::size_t>(button)].up;
 }
 
-const std::vector<Touch>& Input::touches() { return state().touches; }
-bool Input::cursor_locked() { return state().cursor_locked; }
-void Input::set_cursor_locked(bool locked) { state().cursor_locked = locked; }
+const std::vector<Touch>& Input::touches() {
+    return state().touches;
+}
 
-void Input::set_key(Key k, bool down) { key_edge(k).set(down); }
+const std::vector<Pointer>& Input::pointers() {
+    return state().pointers;
+}
+const Pointer* Input::pointer(int id) {
+    return find_pointer(id);
+}
+
+bool Input::get_pointer(int id) {
+    const Pointer* p = find_pointer(id);
+    return p != nullptr && p->held;
+}
+bool Input::get_pointer_down(int id) {
+    const Pointer* p = find_pointer(id);
+    return p != nullptr && p->went_down;
+}
+bool Input::get_pointer_up(int id) {
+    const Pointer* p = find_pointer(id);
+    return p != nullptr && p->went_up;
+}
+bool Input::cursor_locked() {
+    return state().cursor_locked;
+}
+void Input::set_cursor_locked(bool locked) {
+    state().cursor_locked = locked;
+}
+
+void Input::set_key(Key k, bool down) {
+    key_edge(k).set(down);
+}
 
 void Input::set_axis(std::string_view name, float value) {
     store_axis(state().axes, name, std::clamp(value, -1.0f, 1.0f));
@@ -138,15 +230,44 @@ void Input::set_button(std::string_view name, bool down) {
     it->second.set(down);
 }
 
-void Input::set_mouse_position(Vec2 p) { state().mouse_position = p; }
+void Input::set_mouse_position(Vec2 p) {
+    state().mouse_position = p;
+    const Pointer* mouse = find_pointer(kPrimaryPointer);
+    if (mouse != nullptr && !mouse->touch && mouse->held) {
+        move_pointer(kPrimaryPointer, p, true, false);
+    }
+}
 
 void Input::set_mouse_button(int button, bool down) {
     if (button >= 0 && button < 3) {
         state().mouse[static_cast<std::size_t>(button)].set(down);
     }
+    if (button == 0) {
+        move_pointer(kPrimaryPointer, state().mouse_position, down, false);
+    }
 }
 
-void Input::set_touches(std::vector<Touch> touches) { state().touches = std::move(touches); }
+void Input::set_pointer(int id, Vec2 position, bool down) {
+    move_pointer(id, position, down, true);
+}
+
+void Input::set_touches(const std::vector<Touch>& touches) {
+    // Lift the fingers that are gone first, so that their ids are free for new ones.
+    std::vector<Pointer> lifted;
+    for (const Pointer& p : state().pointers) {
+        const bool listed = std::any_of(touches.begin(), touches.end(),
+                                        [&p](const Touch& t) { return t.id == p.id; });
+        if (p.touch && p.held && !listed) {
+            lifted.push_back(p);
+        }
+    }
+    for (const Pointer& p : lifted) {
+        move_pointer(p.id, p.position, false, true);
+    }
+    for (const Touch& t : touches) {
+        move_pointer(t.id, t.position, t.phase != Touch::Phase::Ended, true);
+    }
+}
 
 void Input::end_frame() {
     State& s = state();
@@ -159,8 +280,16 @@ void Input::end_frame() {
     for (auto& m : s.mouse) {
         m.end_frame();
     }
+    std::erase_if(s.pointers, [](const Pointer& p) { return !p.held; });
+    for (Pointer& p : s.pointers) {
+        p.delta = Vec2(0.0f);
+        p.went_down = p.went_up = false;
+    }
+    rebuild_touches();
 }
 
-void Input::reset() { state() = State{}; }
+void Input::reset() {
+    state() = State{};
+}
 
 } // namespace nm

@@ -1,0 +1,81 @@
+#include "engine/ui/ui.h"
+
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
+
+#include <stdexcept>
+
+namespace nm {
+
+namespace {
+
+struct Screen {
+    Vec2 size{1560.0f, 720.0f};
+    SafeArea safe;
+};
+
+Screen& screen() {
+    static Screen s;
+    return s;
+}
+
+} // namespace
+
+void Ui::set_screen_size(Vec2 size) {
+    screen().size = size;
+}
+
+Vec2 Ui::screen_size() {
+    return screen().size;
+}
+
+void Ui::set_safe_area(SafeArea area) {
+    screen().safe = area;
+}
+
+SafeArea Ui::safe_area() {
+    return screen().safe;
+}
+
+UiElement* Ui::hit_test(const Scene& scene, Vec2 position) {
+    const auto& objects = scene.objects();
+    for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
+        if ((*o)->destroyed() || !(*o)->active_in_hierarchy()) {
+            continue;
+        }
+        const auto& comps = (*o)->components();
+        for (auto c = comps.rbegin(); c != comps.rend(); ++c) {
+            auto* e = dynamic_cast<UiElement*>(c->get());
+            if (e != nullptr && e->raycastTarget && e->shown() &&
+                e->screen_rect().contains(position)) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool Ui::pointer_over_ui(int pointer_id) {
+    const Pointer* p = Input::pointer(pointer_id);
+    return p != nullptr && Runtime::exists() &&
+           hit_test(Runtime::current().scene(), p->position) != nullptr;
+}
+
+bool Ui::primary_pointer_went_down() {
+    return Input::get_pointer_down(kPrimaryPointer);
+}
+
+bool Ui::primary_pointer_went_up() {
+    return Input::get_pointer_up(kPrimaryPointer);
+}
+
+std::vector<UiDrawCommand> Ui::build_draw_list(Scene& scene) {
+    UiSystem* system = UiSystem::current();
+    if (system == nullptr) {
+        throw std::logic_error("the draw list needs a UiSystem");
+    }
+    return system->build_draw_list(scene);
+}
+
+} // namespace nm

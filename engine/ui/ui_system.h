@@ -1,0 +1,45 @@
+#pragma once
+// The interface's part of the frame loop: routes each pointer that goes down to the topmost
+// element under it, keeps that element as the pointer's target until the pointer goes up, and
+// builds the draw list with its fonts. One exists at a time; Ui reaches it.
+
+#include "engine/core/subsystem.h"
+#include "engine/ui/element.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace nm {
+
+class UiSystem : public Subsystem {
+public:
+    // Fonts are found with fontconfig, or taken from `files`; either way only when the first
+    // text is drawn.
+    explicit UiSystem(std::optional<FontFiles> files = std::nullopt);
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    static UiSystem* current();
+
+    // Frame step 1: pointer down, drag, up and click for this frame's pointers.
+    void begin_frame() override;
+    void scene_unloaded() override { targets_.clear(); }
+
+    std::vector<UiDrawCommand> build_draw_list(Scene& scene);
+    const UiPainter& painter() const { return painter_; }
+
+private:
+    struct Target {
+        UiElement* element;
+        Object* object;
+    };
+    // The pointer's target, unless its element was destroyed since.
+    std::optional<Target> live_target(int pointer_id, Scene& scene);
+
+    UiPainter painter_;
+    std::map<int, Target> targets_; // by pointer id
+};
+
+} // namespace nm

@@ -1,0 +1,145 @@
+// The draw list: scene order, what is skipped, and text rasterised only when a list is built.
+
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace nm::test {
+namespace {
+
+std::vector<Vec4> colours(const std::vector<UiDrawCommand>& list) {
+    std::vector<Vec4> out;
+    for (const auto& c : list) {
+        out.push_back(c.color);
+    }
+    return out;
+}
+
+using DrawList = UiFixture;
+
+TEST_F(DrawList, FollowsSceneOrderAndSkipsWhatIsNotShown) {
+    load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+               {"name": "A", "components": [{"type": "Image", "color": [1, 0, 0, 1],
+                 "shape": "rounded", "cornerRadius": 10}],
+                "children": [{"name": "A1", "components": [{"type": "Image", "color": [0, 1, 0, 1],
+                  "shape": "circle"}]}]},
+               {"name": "Off", "active": false, "children": [
+                 {"name": "B", "components": [{"type": "Image", "color": [0, 0, 1, 1]}]}]},
+               {"name": "Clear", "components": [{"type": "Image", "color": [1, 1, 1, 0]}]},
+               {"name": "Shrunk", "scale": [0, 0, 1], "components": [{"type": "Panel"}]},
+               {"name": "C", "components": [{"type": "Panel"}]}]},
+             {"name": "Loose", "components": [{"type": "Image", "color": [1, 1, 0, 1]}]}])");
+    Ui::set_screen_size({1920, 1080});
+    const auto list = Ui::build_draw_list(scene());
+    EXPECT_THAT(colours(list),
+                ::testing::ElementsAre(Vec4(1, 0, 0, 1), Vec4(0, 1, 0, 1), Vec4(0, 0, 0, 0.6f)));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].shape, UiShape::rounded);
+    EXPECT_FLOAT_EQ(list[0].corner_radius, 15.0f) << "reference pixels scale with the canvas";
+    EXPECT_EQ(list[1].shape, UiShape::circle);
+    EXPECT_EQ(list[0].rect, element<UiElement>("A").screen_rect());
+    EXPECT_EQ(list[0].image, nullptr);
+    EXPECT_EQ(list[0].image_key, 0u);
+    EXPECT_EQ(Ui::hit_test(scene(), centre("C")), &element<UiElement>("C"));
+    // Invisible but still touchable, as a touch field is.
+    object("C").set_active(false);
+    EXPECT_EQ(Ui::hit_test(scene(), centre("C")), &element<UiElement>("Clear"));
+    EXPECT_EQ(Ui::build_draw_list(scene()).size(), 2u);
+}
+
+TEST_F(DrawList, RejectsAnUnknownShape) {
+    EXPECT_THROW(load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                           {"name": "A", "components": [{"type": "Image", "shape": "star"}]}]}])"),
+                 DataError);
+}
+
+class TextDrawing : public UiFixture {
+protected:
+    void SetUp() override {
+        load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                   {"name": "Title", "components": [{"type": "Text", "text": "Нічний лабіринт",
+                     "fontSize": 40, "alignment": "center", "color": [1, 1, 0, 0.5],
+                     "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+                     "size": [0, 100]}]}]}])");
+    }
+    Text& title() { return element<Text>("Title"); }
+};
+
+TEST_F(TextDrawing, RasterisesOnlyWhenAListIsBuiltAndAgainOnlyAfterAChange) {
+    for (int i = 0; i < 5; ++i) {
+        frame();
+    }
+    EXPECT_EQ(ui_.painter().rasterised(), 0u);
+    EXPECT_FALSE(ui_.painter().fonts_open()) << "headless runs never open a font";
+
+    const auto first = Ui::build_draw_list(scene());
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(ui_.painter().rasterised(), 1u);
+    ASSERT_NE(first[0].image, nullptr);
+    EXPECT_NE(first[0].image_key, 0u);
+    EXPECT_EQ(first[0].color, Vec4(1, 1, 0, 0.5f));
+
+    const auto again = Ui::build_draw_list(scene());
+    EXPECT_EQ(ui_.painter().rasterised(), 1u);
+    EXPECT_EQ(again[0].image_key, first[0].image_key);
+    title().color = Vec4(1.0f);
+    EXPECT_EQ(Ui::build_draw_list(scene())[0].image_key, first[0].image_key) << "colour is a tint";
+
+    const std::uint64_t first_key = first[0].image_key;
+    for (const auto& change : std::vector<std::function<void(Text&)>>{
+             [](Text& t) { t.text = "Ґанок"; }, [](Text& t) { t.fontSize = 20; },
+             [](Text& t) { t.bold = true; }, [](Text& t) { t.wrap = true; }}) {
+        const std::uint64_t before = ui_.painter().rasterised();
+        change(title());
+        const auto list = Ui::build_draw_list(scene());
+        EXPECT_EQ(ui_.painter().rasterised(), before + 1);
+        EXPECT_NE(list[0].image_key, first_key);
+    }
+}
+
+TEST_F(TextDrawing, AlignsTheImageInItsRectAndScalesWithTheCanvas) {
+    const auto list = Ui::build_draw_list(scene());
+    ASSERT_EQ(list.size(), 1u);
+    const Rect r = list[0].rect;
+    EXPECT_EQ(r.size, Vec2(list[0].image->width, list[0].image->height));
+    EXPECT_NEAR(r.center().x, 780.0f, 1.0f) << "centred across the screen";
+    EXPECT_NEAR(r.center().y, 50.0f, 1.0f) << "in the middle of a 100-pixel band";
+
+    title().alignment = Align::right;
+    title().verticalAlignment = VerticalAlign::top;
+    const Rect right = Ui::build_draw_list(scene())[0].rect;
+    EXPECT_FLOAT_EQ(right.max().x, 1560.0f);
+    EXPECT_FLOAT_EQ(right.position.y, 0.0f);
+
+    Ui::set_screen_size({1920, 1080});
+    const Rect big = Ui::build_draw_list(scene())[0].rect;
+    EXPECT_NEAR(big.size.y / r.size.y, 1.5f, 0.1f);
+}
+
+TEST_F(TextDrawing, OutlineAndShadowDrawBehindTheText) {
+    title().outline = true;
+    title().shadow = true;
+    const auto list = Ui::build_draw_list(scene());
+    ASSERT_EQ(list.size(), 10u);
+    const UiDrawCommand& text = list.back();
+    EXPECT_EQ(text.color, Vec4(1, 1, 0, 0.5f));
+    EXPECT_EQ(list[0].rect.position, text.rect.position + Vec2(2, 2)) << "shadow first";
+    EXPECT_EQ(list[0].color, Vec4(0, 0, 0, 0.3f)) << "fades with the text";
+    for (std::size_t i = 1; i < 9; ++i) {
+        EXPECT_EQ(list[i].image_key, text.image_key) << "the same pixels, tinted";
+        EXPECT_EQ(list[i].color, Vec4(0, 0, 0, 0.5f));
+        const Vec2 d = list[i].rect.position - text.rect.position;
+        EXPECT_EQ(std::max(std::abs(d.x), std::abs(d.y)), 2.0f);
+    }
+}
+
+TEST_F(TextDrawing, EmptyTextDrawsNothing) {
+    title().text = "";
+    EXPECT_TRUE(Ui::build_draw_list(scene()).empty());
+    EXPECT_FALSE(ui_.painter().fonts_open());
+}
+
+} // namespace
+} // namespace nm::test

@@ -1,0 +1,197 @@
+// Where elements land on the screen: anchors, stretch, pivot, nesting, canvas scale, safe area,
+// local scale.
+
+#include "engine/core/scene.h"
+#include "engine/ui/element.h"
+#include "engine/ui/image.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+
+namespace nm {
+
+std::ostream& operator<<(std::ostream& os, const Rect& r) {
+    return os << "(" << r.position.x << ", " << r.position.y << ", " << r.size.x << " x "
+              << r.size.y << ")";
+}
+
+namespace {
+
+struct Layout {
+    Vec2 anchor_min{0.5f};
+    Vec2 anchor_max{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 position{0.0f};
+    Vec2 size{100.0f, 50.0f};
+    Vec2 scale{1.0f};
+};
+
+struct LayoutCase {
+    const char* name;
+    Vec2 screen;
+    SafeArea safe;
+    std::optional<Layout> parent; // an element between the canvas and the child
+    Layout child;
+    Rect expected;
+};
+
+void apply(Image& e, const Layout& l) {
+    e.anchorMin = l.anchor_min;
+    e.anchorMax = l.anchor_max;
+    e.pivot = l.pivot;
+    e.position = l.position;
+    e.size = l.size;
+    e.transform().set_local_scale(Vec3(l.scale, 1.0f));
+}
+
+class LayoutTable : public ::testing::TestWithParam<LayoutCase> {
+protected:
+    ~LayoutTable() override {
+        Ui::set_screen_size({1560.0f, 720.0f});
+        Ui::set_safe_area({});
+    }
+};
+
+TEST_P(LayoutTable, PlacesTheElement) {
+    const LayoutCase& c = GetParam();
+    Ui::set_screen_size(c.screen);
+    Ui::set_safe_area(c.safe);
+    Scene scene("layout", 0);
+    Object& root = scene.create_object("Canvas");
+    root.add_component<Canvas>();
+    Object* parent = &root;
+    if (c.parent) {
+        parent = &scene.create_object("Parent", &root);
+        apply(parent->add_component<Image>(), *c.parent);
+    }
+    Object& child = scene.create_object("Child", parent);
+    Image& e = child.add_component<Image>();
+    apply(e, c.child);
+    const Rect r = e.screen_rect();
+    EXPECT_NEAR(r.position.x, c.expected.position.x, 1e-3) << r;
+    EXPECT_NEAR(r.position.y, c.expected.position.y, 1e-3) << r;
+    EXPECT_NEAR(r.size.x, c.expected.size.x, 1e-3) << r;
+    EXPECT_NEAR(r.size.y, c.expected.size.y, 1e-3) << r;
+}
+
+const Vec2 kPhone{1560.0f, 720.0f};
+const Vec2 kFullHd{1920.0f, 1080.0f};
+const Layout kCorner{{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}, {1, 1}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ui, LayoutTable,
+    ::testing::Values(
+        LayoutCase{"centred", kPhone, {}, {}, {}, {{730, 335}, {100, 50}}},
+        LayoutCase{"top_left_offset",
+                   kPhone,
+                   {},
+                   {},
+                   {{0, 0}, {0, 0}, {0, 0}, {10, 20}},
+                   {{10, 20}, {100, 50}}},
+        LayoutCase{"bottom_right_pivot",
+                   kPhone,
+                   {},
+                   {},
+                   {{1, 1}, {1, 1}, {1, 1}, {-10, -10}},
+                   {{1450, 660}, {100, 50}}},
+        LayoutCase{"stretch_with_margin",
+                   kPhone,
+                   {},
+                   {},
+                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}},
+                   {{10, 10}, {1540, 700}}},
+        LayoutCase{"stretch_across_bottom",
+                   kPhone,
+                   {},
+                   {},
+                   {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}},
+                   {{0, 640}, {1560, 80}}},
+        LayoutCase{"pivot_shifts_offset",
+                   kPhone,
+                   {},
+                   {},
+                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {5, 0}},
+                   {{785, 310}, {100, 50}}},
+        LayoutCase{"full_hd_scales_by_height", kFullHd, {}, {}, {}, {{885, 502.5f}, {150, 75}}},
+        LayoutCase{"full_hd_stretch_fills",
+                   kFullHd,
+                   {},
+                   {},
+                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                   {{0, 0}, {1920, 1080}}},
+        LayoutCase{"nested_in_parent",
+                   kPhone,
+                   {},
+                   kCorner,
+                   {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50}},
+                   {{450, 250}, {50, 50}}},
+        LayoutCase{"nested_full_hd",
+                   kFullHd,
+                   {},
+                   kCorner,
+                   {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50}},
+                   {{675, 375}, {75, 75}}},
+        LayoutCase{"nested_stretch",
+                   kPhone,
+                   {},
+                   kCorner,
+                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-10, -10}},
+                   {{105, 105}, {390, 190}}},
+        LayoutCase{"safe_area_sides",
+                   kPhone,
+                   {40, 60, 0, 0},
+                   {},
+                   {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                   {{40, 0}, {1460, 720}}},
+        LayoutCase{"safe_area_corner",
+                   kPhone,
+                   {40, 60, 0, 0},
+                   {},
+                   {{0, 0}, {0, 0}, {0, 0}, {10, 10}},
+                   {{50, 10}, {100, 50}}},
+        // A shorter safe area shrinks everything to keep the reference height on screen.
+        LayoutCase{"safe_area_top_bottom",
+                   kPhone,
+                   {0, 0, 36, 36},
+                   {},
+                   {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}},
+                   {{0, 36}, {90, 90}}},
+        LayoutCase{"local_scale_about_pivot",
+                   kPhone,
+                   {},
+                   {},
+                   {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}, {2, 2}},
+                   {{10, 10}, {200, 100}}},
+        LayoutCase{"parent_scale_reaches_child",
+                   kPhone,
+                   {},
+                   Layout{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 200}, {0.5f, 0.5f}},
+                   {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {100, 100}},
+                   {{50, 50}, {50, 50}}},
+        LayoutCase{"zero_scale_is_empty",
+                   kPhone,
+                   {},
+                   {},
+                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {0, 0}},
+                   {{780, 360}, {0, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Layout, ElementsOutsideACanvasAreNotShown) {
+    Scene scene("layout", 0);
+    Object& loose = scene.create_object("Loose");
+    Image& e = loose.add_component<Image>();
+    EXPECT_FALSE(e.shown());
+    Object& root = scene.create_object("Canvas");
+    Canvas& canvas = root.add_component<Canvas>();
+    loose.set_parent(&root);
+    EXPECT_TRUE(e.shown());
+    canvas.set_enabled(false);
+    EXPECT_FALSE(e.shown());
+    canvas.set_enabled(true);
+    loose.transform().set_local_scale({0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(e.shown()) << "shrunk to nothing: neither seen nor touched";
+}
+
+} // namespace
+} // namespace nm
