@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -51,8 +50,12 @@ bool Browser::open(std::string_view url) {
     return true;
 }
 
-Browser* Browser::current() { return g_browser; }
+Browser* Browser::current() {
+    return g_browser;
+}
 
-void Browser::install(Browser* b) { g_browser = b; }
+void Browser::install(Browser* b) {
+    g_browser = b;
+}
 
 } // namespace nm

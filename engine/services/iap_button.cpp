@@ -1,0 +1,15 @@
+#include "engine/services/iap_button.h"
+
+#include "engine/core/registry.h"
+#include "engine/services/purchases.h"
+
+namespace nm {
+
+NM_REGISTER_NAMED(IapButton, "IAPButton",
+                  [](auto& t) { t.field("productId", &IapButton::product_id); });
+
+void IapButton::on_pointer_click(const PointerEvent& /*event*/) {
+    Purchases::start_purchase(product_id);
+}
+
+} // namespace nm

@@ -1,0 +1,34 @@
+#pragma once
+// The look of the desktop test ads and purchase sheet, sized from the screen. The same layout
+// serves drawing and hit testing, so a press lands on what is drawn.
+
+#include "engine/services/overlay.h"
+#include "engine/services/purchases.h"
+
+#include <string_view>
+#include <vector>
+
+namespace nm {
+
+enum class OverlayAction { None, Close, Skip, Buy, Cancel };
+
+struct OverlayLayout {
+    struct Button {
+        OverlayAction action;
+        OverlayItem area;
+    };
+    std::vector<OverlayItem> items;
+    std::vector<Button> buttons;
+
+    // The action of the button under `p`, if any.
+    OverlayAction hit(Vec2 p) const;
+};
+
+OverlayLayout interstitial_layout(Vec2 screen, std::string_view unit_id);
+// `seconds_left` counts down; `progress` runs from 0 to 1.
+OverlayLayout video_layout(Vec2 screen, std::string_view placement, double seconds_left,
+                           float progress);
+OverlayLayout purchase_layout(Vec2 screen, const Product& product);
+std::vector<OverlayItem> banner_layout(Vec2 screen, std::string_view unit_id);
+
+} // namespace nm

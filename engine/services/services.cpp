@@ -1,0 +1,88 @@
+#include "engine/services/services.h"
+
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/services/ad_network.h"
+#include "engine/services/purchases.h"
+#include "engine/services/video_ads.h"
+
+#include <cassert>
+#include <optional>
+
+namespace nm {
+
+namespace {
+
+ServicesSystem* g_services = nullptr;
+
+// A new press of the mouse's main button or a finger that just touched.
+std::optional<Vec2> new_press() {
+    if (Input::get_mouse_button_down(0)) {
+        return Input::mouse_position();
+    }
+    for (const Touch& t : Input::touches()) {
+        if (t.phase == Touch::Phase::Began) {
+            return t.position;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ServicesSystem::ServicesSystem(Options options)
+    : ads_(context_, options.interstitial_load_seconds),
+      videos_(context_, std::move(options.placements), options.video_seconds),
+      purchases_(context_, std::move(options.products)) {
+    assert(g_services == nullptr);
+    context_.auto_answer = options.auto_answer;
+    context_.screen = options.screen_size;
+    g_services = this;
+    Ads::install(&ads_);
+    VideoAds::install(&videos_);
+    Purchases::install(&purchases_);
+}
+
+ServicesSystem::~ServicesSystem() {
+    Purchases::install(nullptr);
+    VideoAds::install(nullptr);
+    Ads::install(nullptr);
+    g_services = nullptr;
+}
+
+ServicesSystem* ServicesSystem::current() {
+    return g_services;
+}
+
+void ServicesSystem::begin_frame() {
+    ++context_.frame;
+    if (Runtime::exists()) {
+        context_.now = Runtime::current().unscaled_time();
+        context_.dt = Runtime::current().unscaled_delta_time();
+    }
+    // Only a modal overlay takes presses; the banner lets them through.
+    const std::optional<Vec2> press = context_.modal_open() ? new_press() : std::nullopt;
+    press_taken_ = press.has_value();
+    ads_.frame(press);
+    videos_.frame(press);
+    purchases_.frame(press);
+}
+
+std::vector<OverlayItem> ServicesSystem::overlay(Vec2 screen_size) {
+    context_.screen = screen_size;
+    std::vector<OverlayItem> out;
+    ads_.draw(out);
+    videos_.draw(out);
+    purchases_.draw(out);
+    return out;
+}
+
+std::vector<OverlayItem> Services::overlay(Vec2 screen_size) {
+    return g_services != nullptr ? g_services->overlay(screen_size) : std::vector<OverlayItem>{};
+}
+
+bool Services::modal_open() {
+    return g_services != nullptr && g_services->modal_open();
+}
+
+} // namespace nm

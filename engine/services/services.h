@@ -1,0 +1,69 @@
+#pragma once
+// The desktop's platform services in one frame-loop part: it owns the ad network, the video-ad
+// service and the store, installs them for scripts, runs their timers on unscaled time and lets
+// their modal overlays take the pointer. The renderer draws Services::overlay() over everything.
+
+#include "engine/core/subsystem.h"
+#include "engine/services/desktop_ads.h"
+#include "engine/services/desktop_context.h"
+#include "engine/services/desktop_purchases.h"
+#include "engine/services/desktop_video_ads.h"
+#include "engine/services/overlay.h"
+
+#include <string>
+#include <vector>
+
+namespace nm {
+
+class ServicesSystem final : public Subsystem {
+public:
+    struct Options {
+        double interstitial_load_seconds = 1.0;
+        double video_seconds = 5.0;
+        // Headless runs: modal overlays answer themselves on the next frame.
+        bool auto_answer = false;
+        std::vector<std::string> placements{"video", "baner", "rewardedVideo"};
+        std::vector<Product> products; // the store's listings; others show their identifier
+        Vec2 screen_size{1280.0f, 720.0f};
+    };
+
+    // Installs the services for scripts and QA; one may exist at a time. It must outlive the
+    // runtime's scenes, whose scripts hold its ads.
+    explicit ServicesSystem(Options options);
+    ServicesSystem(const ServicesSystem&) = delete;
+    ServicesSystem& operator=(const ServicesSystem&) = delete;
+    ~ServicesSystem() override;
+
+    // The installed one, or null.
+    static ServicesSystem* current();
+
+    // Reads this frame's pointer press, then runs the services' timers and buttons.
+    void begin_frame() override;
+
+    // What to draw over everything, laid out for `screen_size` (which later presses are tested
+    // against).
+    std::vector<OverlayItem> overlay(Vec2 screen_size);
+    // A modal overlay is open, or a press on one was taken this frame.
+    bool modal_open() const { return context_.modal_open() || press_taken_; }
+
+    DesktopAdNetwork& ads() { return ads_; }
+    DesktopVideoAds& videos() { return videos_; }
+    DesktopPurchases& purchases() { return purchases_; }
+
+private:
+    DesktopContext context_;
+    DesktopAdNetwork ads_;
+    DesktopVideoAds videos_;
+    DesktopPurchases purchases_;
+    bool press_taken_ = false;
+};
+
+// The overlays as the renderer and the interface see them; empty and false without services.
+class Services {
+public:
+    static std::vector<OverlayItem> overlay(Vec2 screen_size);
+    // While true the interface routes no pointer input: the overlay has it.
+    static bool modal_open();
+};
+
+} // namespace nm

@@ -1,0 +1,409 @@
+// The desktop services frame by frame: interstitial loading, showing and closing, banners,
+// video readiness and endings, the purchase sheet, and the overlays they draw.
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/services/iap_button.h"
+#include "engine/services/services.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nm {
+namespace {
+
+// Hears completed purchases, as the store screen's script does.
+class Listener : public Behaviour, public PurchaseListener {
+public:
+    std::vector<std::string> heard;
+    void OnPurchaseComplete(const Product& product) override {
+        heard.push_back(product.definition.id + "|" + product.title + "|" + product.price);
+    }
+};
+
+constexpr Vec2 kScreen{1280.0f, 720.0f};
+
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Events::reset();
+        Log::set_capture(false); // forgets the lines of earlier tests
+        Log::set_capture(true);
+        Input::reset();
+    }
+    void TearDown() override {
+        if (services_) {
+            runtime_.remove_subsystem(*services_);
+        }
+        Input::reset();
+    }
+
+    ServicesSystem& start(bool auto_answer = false) {
+        ServicesSystem::Options options;
+        options.auto_answer = auto_answer;
+        options.interstitial_load_seconds = 0.5;
+        options.products = {{{"big_bag"}, "Big bag", "$4.99"}};
+        services_.emplace(std::move(options));
+        runtime_.add_subsystem(*services_);
+        return *services_;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            runtime_.frame(1.0 / 60.0);
+            Input::end_frame();
+        }
+    }
+    // A mouse press and release at `p`, one frame each.
+    void click(Vec2 p) {
+        Input::set_mouse_position(p);
+        Input::set_mouse_button(0, true);
+        frames(1);
+        Input::set_mouse_button(0, false);
+        frames(1);
+    }
+    // The drawn label with that text, if any.
+    static std::optional<OverlayItem> item(const std::string& text) {
+        for (const OverlayItem& i : Services::overlay(kScreen)) {
+            if (i.text == text) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+    static Vec2 centre(const std::string& text) {
+        const auto i = item(text);
+        EXPECT_TRUE(i.has_value()) << "nothing drawn reads \"" << text << "\"";
+        return i ? Vec2(i->x + i->w * 0.5f, i->y + i->h * 0.5f) : Vec2(-1.0f);
+    }
+
+    Runtime runtime_{SceneCatalogue{}};
+    std::optional<ServicesSystem> services_;
+};
+
+struct EventCounts {
+    int loaded = 0;
+    int opening = 0;
+    int closed = 0;
+    void watch(Interstitial& ad) {
+        ad.subscribe(AdEvent::Loaded, [this](Interstitial&) { ++loaded; });
+        ad.subscribe(AdEvent::Opening, [this](Interstitial&) { ++opening; });
+        ad.subscribe(AdEvent::Closed, [this](Interstitial&) { ++closed; });
+    }
+};
+
+TEST_F(ServicesTest, InterstitialLoadsAfterTheSetUnscaledTime) {
+    start();
+    auto ad = Ads::create_interstitial("unit/1");
+    EventCounts events;
+    events.watch(*ad);
+    ad->load(AdRequest{});
+    // A paused game still loads its ads.
+    runtime_.set_time_scale(0.0f);
+    frames(29);
+    EXPECT_FALSE(ad->is_loaded());
+    EXPECT_EQ(events.loaded, 0);
+    frames(1);
+    EXPECT_TRUE(ad->is_loaded());
+    frames(5);
+    EXPECT_EQ(events.loaded, 1);
+
+    // A new load starts the wait again.
+    ad->load(AdRequest{});
+    EXPECT_FALSE(ad->is_loaded());
+    frames(30);
+    EXPECT_TRUE(ad->is_loaded());
+    EXPECT_EQ(events.loaded, 2);
+}
+
+TEST_F(ServicesTest, InterstitialShowsOnceAndClosesOnItsCloseButton) {
+    ServicesSystem& s = start();
+    auto ad = Ads::create_interstitial("unit/1");
+    EventCounts events;
+    events.watch(*ad);
+    ad->show(); // not loaded: nothing
+    EXPECT_EQ(Events::count("interstitial.show"), 0u);
+    ASSERT_TRUE(s.ads().set_current_loaded(true));
+    EXPECT_TRUE(ad->is_loaded());
+    frames(1);
+    EXPECT_EQ(events.loaded, 1);
+
+    ad->show();
+    EXPECT_EQ(Events::count("interstitial.show"), 1u);
+    EXPECT_FALSE(ad->is_loaded());
+    EXPECT_TRUE(Services::modal_open());
+    EXPECT_TRUE(item("Close").has_value());
+    EXPECT_TRUE(item("unit/1").has_value());
+    frames(1);
+    EXPECT_EQ(events.opening, 1);
+
+    // A press beside the button is taken but closes nothing.
+    click({kScreen.x * 0.5f, kScreen.y * 0.5f});
+    EXPECT_TRUE(Services::modal_open());
+    EXPECT_EQ(events.closed, 0);
+
+    const Vec2 close = centre("Close");
+    Input::set_mouse_position(close);
+    Input::set_mouse_button(0, true);
+    frames(1);
+    EXPECT_EQ(events.closed, 1);
+    // The press that closed it stays away from the interface for the rest of its frame.
+    EXPECT_TRUE(Services::modal_open());
+    Input::set_mouse_button(0, false);
+    frames(1);
+    EXPECT_FALSE(Services::modal_open());
+    EXPECT_TRUE(Services::overlay(kScreen).empty());
+
+    ad->show(); // shown at most once
+    frames(2);
+    EXPECT_EQ(Events::count("interstitial.show"), 1u);
+    EXPECT_EQ(events.opening, 1);
+}
+
+TEST_F(ServicesTest, AnsweringItselfAnInterstitialClosesOnTheNextFrame) {
+    ServicesSystem& s = start(true);
+    auto ad = Ads::create_interstitial("unit/1");
+    EventCounts events;
+    events.watch(*ad);
+    s.ads().set_current_loaded(true);
+    ad->show();
+    EXPECT_TRUE(Services::modal_open());
+    frames(1);
+    EXPECT_EQ(events.opening, 1);
+    EXPECT_EQ(events.closed, 1);
+    EXPECT_FALSE(Services::modal_open());
+}
+
+TEST_F(ServicesTest, ClosedHandlerMayReplaceTheAdItRunsOn) {
+    ServicesSystem& s = start(true);
+    std::shared_ptr<Interstitial> current = Ads::create_interstitial("unit/1");
+    int replaced = 0;
+    current->subscribe(AdEvent::Closed, [&](Interstitial& sender) {
+        sender.unsubscribe(1);
+        current = Ads::create_interstitial("unit/2"); // drops the last script reference
+        ++replaced;
+    });
+    s.ads().set_current_loaded(true);
+    current->show();
+    frames(2);
+    EXPECT_EQ(replaced, 1);
+    // The new ad is the current one for QA.
+    ASSERT_TRUE(s.ads().set_current_loaded(true));
+    EXPECT_TRUE(current->is_loaded());
+}
+
+TEST_F(ServicesTest, DestroyedInterstitialNeitherLoadsNorShows) {
+    ServicesSystem& s = start();
+    auto ad = Ads::create_interstitial("unit/1");
+    EventCounts events;
+    events.watch(*ad);
+    ad->load(AdRequest{});
+    ad->destroy();
+    frames(40);
+    EXPECT_FALSE(ad->is_loaded());
+    EXPECT_EQ(events.loaded, 0);
+    EXPECT_FALSE(s.ads().set_current_loaded(true));
+}
+
+TEST_F(ServicesTest, BannerShowsAtTheBottomUntilDestroyedAndTakesNoPresses) {
+    start();
+    auto banner = Ads::create_banner("unit/b", AdSize::Banner, AdPosition::Bottom);
+    EXPECT_FALSE(item("Test banner").has_value());
+    banner->load(AdRequest{});
+    EXPECT_EQ(Events::count("banner.request"), 1u);
+    const auto strip = item("Test banner");
+    ASSERT_TRUE(strip.has_value());
+    EXPECT_TRUE(item("unit/b").has_value());
+    EXPECT_GT(strip->y, kScreen.y * 0.8f);
+    EXPECT_LE(strip->y + strip->h, kScreen.y);
+
+    click(centre("Test banner"));
+    EXPECT_FALSE(Services::modal_open());
+
+    banner->destroy();
+    EXPECT_TRUE(Services::overlay(kScreen).empty());
+    // Releasing a banner takes it off the screen too.
+    auto other = Ads::create_banner("unit/c", AdSize::Banner, AdPosition::Bottom);
+    other->load(AdRequest{});
+    EXPECT_EQ(Events::count("banner.request"), 2u);
+    other.reset();
+    frames(1);
+    EXPECT_TRUE(Services::overlay(kScreen).empty());
+}
+
+TEST_F(ServicesTest, VideoPlacementsAreReadyOnceInitialisedUnlessQaSaysOtherwise) {
+    ServicesSystem& s = start();
+    EXPECT_FALSE(VideoAds::is_ready("video"));
+    VideoAds::initialize("3456789", false);
+    for (const char* p : {"video", "baner", "rewardedVideo"}) {
+        EXPECT_TRUE(VideoAds::is_ready(p)) << p;
+    }
+    EXPECT_FALSE(VideoAds::is_ready("other"));
+    s.videos().set_ready("baner", false);
+    VideoAds::initialize("3456789", true);
+    EXPECT_FALSE(VideoAds::is_ready("baner"));
+    EXPECT_TRUE(VideoAds::is_ready("video"));
+    s.videos().set_ready("baner", true);
+    EXPECT_TRUE(VideoAds::is_ready("baner"));
+}
+
+class VideoTest : public ServicesTest {
+protected:
+    void show(const char* placement = "rewardedVideo") {
+        VideoAds::initialize("3456789", false);
+        VideoAds::show(placement, [this](ShowResult r) { results.push_back(r); });
+    }
+    std::vector<ShowResult> results;
+};
+
+TEST_F(VideoTest, VideoFinishesWhenItsCountdownEnds) {
+    start();
+    show();
+    EXPECT_EQ(Events::count("video.show rewardedVideo"), 1u);
+    EXPECT_TRUE(Services::modal_open());
+    EXPECT_TRUE(item("Ends in 5 s").has_value());
+    EXPECT_TRUE(item("Skip").has_value());
+    frames(150);
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(item("Ends in 3 s").has_value());
+    frames(149);
+    EXPECT_TRUE(results.empty());
+    frames(2);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Finished});
+    EXPECT_FALSE(Services::modal_open());
+    EXPECT_TRUE(Services::overlay(kScreen).empty());
+    EXPECT_EQ(Log::count_containing("video: rewardedVideo finished"), 1u);
+}
+
+TEST_F(VideoTest, SkipButtonSkipsByMouseOrTouch) {
+    start();
+    show();
+    frames(10);
+    click(centre("Skip"));
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
+    EXPECT_EQ(Log::count_containing("video: rewardedVideo skipped"), 1u);
+
+    show("video");
+    frames(1);
+    Touch finger;
+    finger.position = centre("Skip");
+    Input::set_touches({finger});
+    frames(1);
+    Input::set_touches({});
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped, ShowResult::Skipped}));
+    frames(400);
+    EXPECT_EQ(results.size(), 2u);
+}
+
+TEST_F(VideoTest, QaResultEndsTheNextVideoOnTheNextFrameOnce) {
+    ServicesSystem& s = start();
+    s.videos().set_next_result(ShowResult::Failed);
+    show();
+    EXPECT_TRUE(results.empty());
+    frames(1);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+    EXPECT_EQ(Log::count_containing("video: rewardedVideo failed"), 1u);
+    // The video after it plays out again.
+    show();
+    frames(60);
+    EXPECT_EQ(results.size(), 1u);
+    // A result given while a video is on screen ends that one.
+    s.videos().set_next_result(ShowResult::Skipped);
+    frames(1);
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Skipped}));
+}
+
+TEST_F(VideoTest, AnsweringItselfAVideoFinishesOnTheNextFrame) {
+    start(true);
+    show();
+    frames(1);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Finished});
+}
+
+TEST_F(VideoTest, UnreadyOrCrowdedVideoFailsWithoutShowing) {
+    ServicesSystem& s = start();
+    s.videos().set_ready("video", false);
+    show("video");
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+    EXPECT_EQ(Events::count("video.show video"), 0u);
+
+    // An interstitial on screen keeps a video off it.
+    auto ad = Ads::create_interstitial("unit/1");
+    s.ads().set_current_loaded(true);
+    ad->show();
+    show("rewardedVideo");
+    EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Failed, ShowResult::Failed}));
+    EXPECT_EQ(Events::count("video.show rewardedVideo"), 0u);
+}
+
+class PurchaseTest : public ServicesTest {
+protected:
+    Listener& listener() {
+        Object& o = runtime_.scene().create_object("Shop");
+        return o.add_component<Listener>();
+    }
+};
+
+TEST_F(PurchaseTest, BuyReportsTheProductToTheListenerOnce) {
+    start();
+    Listener& l = listener();
+    frames(1);
+    Purchases::start_purchase("big_bag");
+    EXPECT_TRUE(Services::modal_open());
+    EXPECT_TRUE(item("Big bag").has_value());
+    EXPECT_TRUE(item("$4.99").has_value());
+    EXPECT_TRUE(item("Cancel").has_value());
+    // A second purchase waits for the first to be answered.
+    Purchases::start_purchase("small_bag");
+    const Vec2 buy = centre("Buy");
+    click(buy);
+    click(buy);
+    frames(5);
+    EXPECT_EQ(l.heard, std::vector<std::string>{"big_bag|Big bag|$4.99"});
+    EXPECT_EQ(Events::count("purchase.complete big_bag"), 1u);
+    EXPECT_EQ(Events::count("purchase.complete small_bag"), 0u);
+    EXPECT_TRUE(Services::overlay(kScreen).empty());
+}
+
+TEST_F(PurchaseTest, CancelledOrUnansweredPurchaseReachesNothing) {
+    start();
+    Listener& l = listener();
+    frames(1);
+    Purchases::start_purchase("small_bag");
+    EXPECT_TRUE(item("small_bag").has_value()); // unlisted: the identifier is its title
+    click(centre("Cancel"));
+    EXPECT_FALSE(Services::modal_open());
+    EXPECT_TRUE(l.heard.empty());
+    EXPECT_EQ(Events::count("purchase.complete small_bag"), 0u);
+    EXPECT_EQ(Log::count_containing("purchase: small_bag cancelled"), 1u);
+}
+
+TEST_F(PurchaseTest, AnsweringItselfTheSheetCancels) {
+    start(true);
+    Listener& l = listener();
+    Purchases::start_purchase("big_bag");
+    frames(3);
+    EXPECT_TRUE(l.heard.empty());
+    EXPECT_FALSE(Services::modal_open());
+}
+
+TEST_F(PurchaseTest, QaPurchaseReportsAtOnce) {
+    ServicesSystem& s = start();
+    Listener& l = listener();
+    s.purchases().complete("noads");
+    EXPECT_EQ(l.heard, std::vector<std::string>{"noads|noads|"});
+    EXPECT_EQ(Events::count("purchase.complete noads"), 1u);
+}
+
+TEST(IapButtonTest, SceneFilesNameItAndItsProduct) {
+    const TypeInfo* t = Registry::instance().find("IAPButton");
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->fields.contains("productId"));
+}
+
+} // namespace
+} // namespace nm
