@@ -1,8 +1,14 @@
-// A maze-sized frame: ~600 static walls on a floor under a sky, 100 moving balls and 50
-// interface quads, in a hidden 1280x720 window.
-//   render_bench [--camera X,Y,Z] [--frames N] [--no-msaa] [benchmark flags...]
+// Whole frames of a scene through the frame loop and the render system, in a hidden 1280x720
+// window. By default a synthetic maze: ~600 static walls on a floor under a sky, 100 moving balls
+// and 50 interface quads. With --scene, any scene file, loaded as the game loads it.
+//   render_bench [--scene FILE] [--camera X,Y,Z] [--frames N] [--no-msaa] [benchmark flags...]
+// A camera is added at --camera (default 0,14,-14) looking at the middle of the scene's meshes,
+// unless the scene has its own and no --camera is given.
+#include "engine/core/runtime.h"
+#include "engine/core/scene_loader.h"
 #include "engine/platform/sdl_window.h"
-#include "engine/render/renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/scene_components.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -11,46 +17,97 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <glm/gtc/matrix_transform.hpp>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-glm::vec3 g_camera{0.0f, 14.0f, -14.0f};
+using nlohmann::json;
+
+std::optional<glm::vec3> g_camera;
+std::string g_scene;
 int g_frames = 300;
 bool g_msaa = true;
 
-glm::mat4 box_at(glm::vec3 pos, glm::vec3 scale) {
-    return glm::scale(glm::translate(glm::mat4(1.0f), pos), scale);
+json mesh(const char* shape, json color, const char* pattern, bool is_static) {
+    return {{"type", "MeshRenderer"},
+            {"mesh", shape},
+            {"color", std::move(color)},
+            {"pattern", pattern},
+            {"static", is_static}};
 }
 
-void build_maze(nm::Renderer& r) {
-    const nm::Material bricks{{0.62f, 0.3f, 0.22f, 1.0f}, nm::Pattern::Brick, 1.0f, {}, false};
-    const nm::Material stone{{0.55f, 0.55f, 0.52f, 1.0f}, nm::Pattern::Stone, 1.0f, {}, false};
-    const nm::Material grass{{0.3f, 0.5f, 0.18f, 1.0f}, nm::Pattern::Grass, 1.0f, {}, false};
-    r.begin_static();
-    r.add_static(r.mesh_plane(), grass, box_at({0, 0, 25}, {70, 1, 70}));
+// The synthetic maze as a scene file; the balls are named Ball0..Ball99.
+json synthetic_maze() {
+    json objects = json::array();
+    objects.push_back(
+        {{"name", "Sun"}, {"rotation", {50, 30, 0}}, {"components", {{{"type", "Light"}}}}});
+    objects.push_back({{"name", "Floor"},
+                       {"position", {0, 0, 25}},
+                       {"scale", {70, 1, 70}},
+                       {"components", {mesh("plane", {0.3, 0.5, 0.18, 1}, "grass", true)}}});
     // A 25 x 24 grid of wall pieces, alternating directions like corridors.
-    int count = 0;
-    for (int z = 0; z < 24; ++z) {
-        for (int x = 0; x < 25; ++x, ++count) {
-            const bool along_x = ((x * 7 + z * 13) % 5) < 3;
-            const glm::vec3 scale =
-                along_x ? glm::vec3(2.4f, 2.5f, 0.3f) : glm::vec3(0.3f, 2.5f, 2.4f);
-            r.add_static(r.mesh_box(), count % 4 == 0 ? stone : bricks,
-                         box_at({x * 2.4f - 30.0f, 1.25f, z * 2.4f}, scale));
+    for (int i = 0; i < 600; ++i) {
+        const int x = i % 25;
+        const int z = i / 25;
+        const bool along_x = ((x * 7 + z * 13) % 5) < 3;
+        objects.push_back({{"name", "Wall" + std::to_string(i)},
+                           {"position", {x * 2.4 - 30.0, 1.25, z * 2.4}},
+                           {"scale", along_x ? json{2.4, 2.5, 0.3} : json{0.3, 2.5, 2.4}},
+                           {"components",
+                            {i % 4 == 0 ? mesh("box", {0.55, 0.55, 0.52, 1}, "stone", true)
+                                        : mesh("box", {0.62, 0.3, 0.22, 1}, "brick", true)}}});
+    }
+    for (int i = 0; i < 100; ++i) {
+        json ball = i % 5 == 0 ? mesh("sphere", {1, 0.8, 0.3, 1}, "none", false)
+                               : mesh("sphere", {0.75, 0.77, 0.8, 1}, "metal", false);
+        if (i % 5 == 0) {
+            ball["emissive"] = {0.5, 0.3, 0};
+            ball["unlit"] = true;
+        }
+        objects.push_back({{"name", "Ball" + std::to_string(i)},
+                           {"scale", {0.8, 0.8, 0.8}},
+                           {"components", {ball}}});
+    }
+    return {{"name", "Synthetic maze"}, {"objects", objects}};
+}
+
+// Points a new first camera at the middle of the scene's meshes from `position`.
+void add_camera(nm::Scene& scene, glm::vec3 position) {
+    glm::vec3 sum(0.0f);
+    int n = 0;
+    for (const nm::Component* c : scene.components()) {
+        if (dynamic_cast<const nm::MeshRenderer*>(c) != nullptr) {
+            sum += c->transform().position();
+            ++n;
         }
     }
-    r.end_static();
+    const glm::vec3 target = n > 0 ? sum / static_cast<float>(n) : position + nm::kForward;
+    for (const auto& o : scene.objects()) {
+        if (auto* cam = o->get_component<nm::Camera>()) {
+            cam->set_enabled(false);
+        }
+    }
+    nm::Object& eye = scene.create_object("BenchCamera");
+    eye.transform().set_position(position);
+    if (glm::length(target - position) > 1e-3f) {
+        eye.transform().look_at(target);
+    }
+    eye.add_component<nm::Camera>();
 }
 
-void BM_MazeFrame(benchmark::State& state) {
+void BM_SceneFrame(benchmark::State& state) {
     if (std::getenv("DISPLAY") == nullptr) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     std::unique_ptr<nm::SdlWindow> window;
-    std::unique_ptr<nm::Renderer> renderer;
+    std::unique_ptr<nm::RenderSystem> system;
     try {
         nm::WindowOptions options;
         options.width = 1280;
@@ -59,44 +116,65 @@ void BM_MazeFrame(benchmark::State& state) {
         options.msaa = g_msaa;
         options.vsync = false;
         window = std::make_unique<nm::SdlWindow>(options);
-        renderer = std::make_unique<nm::Renderer>();
+        system = std::make_unique<nm::RenderSystem>(*window);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
     }
-    nm::Renderer& r = *renderer;
-    build_maze(r);
 
-    nm::FrameDesc frame;
-    window->drawable_size(frame.viewport_width, frame.viewport_height);
-    frame.camera.position = g_camera;
-    frame.camera.rotation = glm::angleAxis(glm::radians(35.0f), glm::vec3(1, 0, 0));
-    const nm::Material metal{{0.75f, 0.77f, 0.8f, 1.0f}, nm::Pattern::Metal, 1.0f, {}, false};
-    const nm::Material glow{
-        {1.0f, 0.8f, 0.3f, 1.0f}, nm::Pattern::None, 1.0f, {0.5f, 0.3f, 0.0f}, true};
+    nm::Runtime runtime{nm::SceneCatalogue{}};
+    runtime.add_subsystem(*system);
+    std::filesystem::path file = g_scene;
+    const bool synthetic = g_scene.empty();
+    if (synthetic) {
+        file = std::filesystem::temp_directory_path() /
+               ("nm_render_bench_" + std::to_string(::getpid()) + ".json");
+        std::ofstream(file) << synthetic_maze().dump();
+    }
+    try {
+        nm::load_scene_file(runtime.scene(), file);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (synthetic) {
+        std::filesystem::remove(file);
+    }
+    nm::Scene& scene = runtime.scene();
+    if (g_camera || scene.find_component<nm::Camera>() == nullptr) {
+        add_camera(scene, g_camera.value_or(glm::vec3(0.0f, 14.0f, -14.0f)));
+    }
+    system->scene_loaded(scene);
+
+    std::vector<nm::Object*> balls;
+    if (synthetic) {
+        for (int i = 0; i < 100; ++i) {
+            balls.push_back(scene.find("Ball" + std::to_string(i)));
+        }
+        system->add_overlay([](nm::Renderer& r, int, int) {
+            for (int i = 0; i < 50; ++i) {
+                const float x = 20.0f + static_cast<float>(i % 10) * 60.0f;
+                const float y = 20.0f + static_cast<float>(i / 10) * 60.0f;
+                r.draw_quad({x, y, 50, 50}, 0, {0.1f, 0.1f, 0.1f, 0.6f}, {0, 0, 1, 1},
+                            i % 2 == 0 ? 12.0f : 0.0f);
+            }
+        });
+    }
 
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(g_frames));
     int frame_index = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        r.begin_frame(frame);
         const float t = static_cast<float>(frame_index++) / 60.0f;
-        for (int i = 0; i < 100; ++i) {
+        for (std::size_t i = 0; i < balls.size(); ++i) {
             const float a = t + static_cast<float>(i) * 0.37f;
-            const glm::vec3 pos(std::sin(a) * 25.0f, 0.5f + std::abs(std::sin(a * 3.0f)),
-                                28.0f + std::cos(a * 0.7f) * 25.0f);
-            r.draw(r.mesh_sphere(), i % 5 == 0 ? glow : metal, box_at(pos, glm::vec3(0.8f)));
+            balls[i]->transform().set_position({std::sin(a) * 25.0f,
+                                                0.5f + std::abs(std::sin(a * 3.0f)),
+                                                28.0f + std::cos(a * 0.7f) * 25.0f});
         }
-        for (int i = 0; i < 50; ++i) {
-            const float x = 20.0f + static_cast<float>(i % 10) * 60.0f;
-            const float y = 20.0f + static_cast<float>(i / 10) * 60.0f;
-            r.draw_quad({x, y, 50, 50}, 0, {0.1f, 0.1f, 0.1f, 0.6f}, {0, 0, 1, 1},
-                        i % 2 == 0 ? 12.0f : 0.0f);
-        }
-        r.end_frame();
-        r.finish();
-        window->swap();
+        runtime.frame(1.0 / 60.0);
+        system->renderer().finish();
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -104,8 +182,9 @@ void BM_MazeFrame(benchmark::State& state) {
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
                      times.end());
     state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["draw_calls"] = r.stats().draw_calls;
-    state.counters["triangles"] = static_cast<double>(r.stats().triangles);
+    state.counters["draw_calls"] = system->last_stats().draw_calls;
+    state.counters["triangles"] = static_cast<double>(system->last_stats().triangles);
+    state.counters["static_builds"] = static_cast<double>(system->static_builds());
 }
 
 // Reads our own options and leaves the rest for the benchmark library.
@@ -113,7 +192,14 @@ void parse_options(int& argc, char** argv) {
     int out = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--camera") == 0 && i + 1 < argc) {
-            std::sscanf(argv[++i], "%f,%f,%f", &g_camera.x, &g_camera.y, &g_camera.z);
+            glm::vec3 c(0.0f);
+            if (std::sscanf(argv[++i], "%f,%f,%f", &c.x, &c.y, &c.z) != 3) {
+                std::fprintf(stderr, "render_bench: --camera wants X,Y,Z\n");
+                std::exit(2);
+            }
+            g_camera = c;
+        } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
+            g_scene = argv[++i];
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             g_frames = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--no-msaa") == 0) {
@@ -129,7 +215,7 @@ void parse_options(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     parse_options(argc, argv);
-    benchmark::RegisterBenchmark("BM_MazeFrame", BM_MazeFrame)
+    benchmark::RegisterBenchmark(g_scene.empty() ? "BM_MazeFrame" : "BM_SceneFrame", BM_SceneFrame)
         ->Iterations(g_frames)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

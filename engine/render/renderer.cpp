@@ -360,6 +360,31 @@ struct Renderer::Impl {
         }
     }
 
+    // The sky, then solid and see-through geometry.
+    void draw_world() {
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_CULL_FACE);
+        gl.Disable(GL_BLEND);
+        draw_sky();
+
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+        gl.Enable(GL_CULL_FACE);
+        gl.CullFace(GL_BACK);
+        scene_uniforms();
+        upload_instances();
+        draw_statics(false);
+        draw_dynamic(false);
+        // See-through surfaces after the solid ones, blended, without hiding each other.
+        gl.Enable(GL_BLEND);
+        gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.DepthMask(GL_FALSE);
+        draw_statics(true);
+        draw_dynamic(true);
+        gl.DepthMask(GL_TRUE);
+        gl.Disable(GL_BLEND);
+    }
+
     void draw_overlay() {
         if (overlay.empty()) {
             return;
@@ -598,31 +623,12 @@ void Renderer::end_frame() {
     Gl& gl = r.gl;
     gl.Viewport(0, 0, r.frame.viewport_width, r.frame.viewport_height);
     gl.DepthMask(GL_TRUE);
-    gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    const glm::vec3 clear = r.frame.clear_color;
+    gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_CULL_FACE);
-    gl.Disable(GL_BLEND);
-    r.draw_sky();
-
-    gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LEQUAL);
-    gl.Enable(GL_CULL_FACE);
-    gl.CullFace(GL_BACK);
-    r.scene_uniforms();
-    r.upload_instances();
-    r.draw_statics(false);
-    r.draw_dynamic(false);
-    // See-through surfaces after the solid ones, blended, without hiding each other.
-    gl.Enable(GL_BLEND);
-    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.DepthMask(GL_FALSE);
-    r.draw_statics(true);
-    r.draw_dynamic(true);
-    gl.DepthMask(GL_TRUE);
-    gl.Disable(GL_BLEND);
-
+    if (r.frame.draw_world) {
+        r.draw_world();
+    }
     r.draw_overlay();
     gl.BindVertexArray(0);
 }

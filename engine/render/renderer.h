@@ -26,7 +26,8 @@ struct Material {
     bool operator==(const Material&) const = default;
 };
 
-struct Camera {
+// Where the frame is seen from.
+struct CameraDesc {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f}; // looks down its +Z, +Y up
     float fov_y_degrees = 60.0f;
@@ -64,11 +65,14 @@ struct SkyDesc {
 
 // Everything a frame needs besides its draws. Viewport is in pixels.
 struct FrameDesc {
-    Camera camera;
+    CameraDesc camera;
     Sun sun;
     glm::vec3 ambient{0.35f, 0.4f, 0.5f};
     Fog fog;
     SkyDesc sky;
+    // Without a world (no camera to see it from) the frame is only cleared, under the overlay.
+    bool draw_world = true;
+    glm::vec3 clear_color{0.0f};
     int viewport_width = 0;
     int viewport_height = 0;
 };

@@ -1,62 +1,19 @@
-#include "engine/platform/sdl_window.h"
-#include "engine/render/png.h"
 #include "engine/render/renderer.h"
+#include "tests/render/gl_test_support.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <memory>
-#include <set>
 #include <string>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-
-// Mesa's drivers keep some allocations until exit and are unloaded before the leak check, which
-// then cannot name them. Keep them loaded so these can be told apart from ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"
-           "leak:libGLESv2.so\nleak:libglapi.so\n";
-}
-static void pin_gl_drivers() {
-    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-        dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    }
-}
-#else
-static void pin_gl_drivers() {}
-#endif
 
 namespace nm {
 namespace {
 
-constexpr int kWidth = 780;
-constexpr int kHeight = 360;
-
-struct Image {
-    int w = 0;
-    int h = 0;
-    std::vector<std::uint8_t> rgba;
-
-    glm::ivec4 at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                               static_cast<std::size_t>(x)) *
-                              4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-    }
-    // Mean colour over a pixel rect.
-    glm::vec3 mean(int x0, int y0, int x1, int y1) const {
-        glm::vec3 sum(0.0f);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                sum += glm::vec3(at(x, y));
-            }
-        }
-        return sum / static_cast<float>((x1 - x0) * (y1 - y0));
-    }
-};
+using test::distinct_colours;
+using test::Image;
+using test::kHeight;
+using test::kWidth;
 
 glm::mat4 trs(glm::vec3 pos, glm::vec3 scale, float yaw_degrees = 0.0f) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), pos);
@@ -68,21 +25,13 @@ glm::mat4 trs(glm::vec3 pos, glm::vec3 scale, float yaw_degrees = 0.0f) {
 class RenderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        pin_gl_drivers();
-        if (std::getenv("DISPLAY") == nullptr) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        }
+        window_ = test::open_test_window(skip_reason_);
         try {
-            WindowOptions options;
-            options.width = kWidth;
-            options.height = kHeight;
-            options.hidden = true;
-            options.vsync = false;
-            window_ = std::make_unique<SdlWindow>(options);
-            renderer_ = std::make_unique<Renderer>();
+            if (window_) {
+                renderer_ = std::make_unique<Renderer>();
+            }
         } catch (const std::exception& e) {
             skip_reason_ = e.what();
-            renderer_.reset();
             window_.reset();
         }
     }
@@ -115,8 +64,7 @@ protected:
         renderer_->end_frame();
         Image img;
         img.rgba = renderer_->read_pixels(img.w, img.h);
-        write_png(std::string(NM_RENDER_OUT) + "/render_" + name + ".png", img.w, img.h,
-                  img.rgba.data());
+        test::save_picture(name, img);
         window_->swap();
         return img;
     }
@@ -148,15 +96,6 @@ protected:
     static inline std::unique_ptr<Renderer> renderer_;
     static inline std::string skip_reason_;
 };
-
-int distinct_colours(const Image& img) {
-    std::set<std::uint32_t> seen;
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-        seen.insert(std::uint32_t{img.rgba[i]} << 16 | std::uint32_t{img.rgba[i + 1]} << 8 |
-                    img.rgba[i + 2]);
-    }
-    return static_cast<int>(seen.size());
-}
 
 TEST_F(RenderTest, DayCourtyardHasSkyAboveFloorBelowAndDetailedWalls) {
     courtyard();

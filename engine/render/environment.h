@@ -1,0 +1,55 @@
+#pragma once
+// A scene's look as its file's "environment" describes it: the table of skies, fog and ambient.
+//
+//   "environment": {
+//     "skies": {
+//       "day":   {"kind": "day",   "zenith": [r, g, b], "horizon": [r, g, b], "ground": [r, g, b]},
+//       "night": {"kind": "night", "zenith": [...], "horizon": [...], "ground": [...]},
+//       "dusk":  {"kind": "blend", "day": "day", "night": "night", "blend": 0.5}
+//     },
+//     "sky": "day",
+//     "fog": {"color": [r, g, b], "start": 40, "end": 200},
+//     "ambient": [r, g, b]
+//   }
+//
+// "kind" is "day" (a gradient with the sun), "night" (stars and the moon) or "blend", which
+// mixes a day and a night colour set by "blend" (0 day .. 1 night); each of its "day" and
+// "night" is the name of another sky in the table or an inline {"zenith", "horizon", "ground"}.
+// Missing colours keep the built-in ones. "sky" is drawn until a script names another (default
+// "day"). "fog" is false for none; its colour defaults to the sky's horizon, its range to 40..200
+// metres. "ambient" defaults to a light taken from the sky's colours. At night the sun turns
+// into dim blue moonlight, in proportion to the sky's night share.
+//
+// Nothing here is fatal: a malformed entry is logged and the defaults are used.
+
+#include "engine/render/renderer.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace nm {
+
+class Environment {
+public:
+    explicit Environment(const nlohmann::json& environment = nlohmann::json::object());
+
+    // The sky of that name, or the default sky for "". A name not in the table is logged once
+    // and gives the built-in day sky.
+    const SkyDesc& sky(const std::string& name);
+    // Sets the frame's sky, fog, ambient and clear colour (the horizon) for the named sky, and
+    // dims its sun at night.
+    void apply(const std::string& sky_name, FrameDesc& frame);
+
+private:
+    std::map<std::string, SkyDesc, std::less<>> skies_;
+    std::string default_sky_ = "day";
+    Fog fog_;
+    bool fog_color_set_ = false;
+    std::optional<glm::vec3> ambient_;
+    std::set<std::string, std::less<>> reported_;
+};
+
+} // namespace nm
