@@ -77,7 +77,7 @@ struct FrameDesc {
     int viewport_height = 0;
 };
 
-struct Rect {
+struct QuadRect {
     float x = 0.0f;
     float y = 0.0f;
     float w = 0.0f;
@@ -116,8 +116,8 @@ public:
     void draw(MeshId mesh, const Material& material, const glm::mat4& model);
     // Window pixels, origin top-left, blended in submission order. uv is a rect in the texture;
     // corner_radius rounds the corners (half the smaller side gives a circle or a pill).
-    void draw_quad(const Rect& rect, TextureId texture, const glm::vec4& tint,
-                   const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f}, float corner_radius = 0.0f);
+    void draw_quad(const QuadRect& rect, TextureId texture, const glm::vec4& tint,
+                   const QuadRect& uv = {0.0f, 0.0f, 1.0f, 1.0f}, float corner_radius = 0.0f);
     void end_frame();
     const FrameStats& stats() const;
     // Blocks until the GPU has finished the frame (for timing).

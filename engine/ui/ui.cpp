@@ -13,6 +13,7 @@ namespace {
 struct Screen {
     Vec2 size{1560.0f, 720.0f};
     SafeArea safe;
+    std::function<bool()> blocked;
 };
 
 Screen& screen() {
@@ -36,6 +37,14 @@ void Ui::set_safe_area(SafeArea area) {
 
 SafeArea Ui::safe_area() {
     return screen().safe;
+}
+
+void Ui::set_input_blocker(std::function<bool()> blocked) {
+    screen().blocked = std::move(blocked);
+}
+
+bool Ui::input_blocked() {
+    return screen().blocked && screen().blocked();
 }
 
 UiElement* Ui::hit_test(const Scene& scene, Vec2 position) {

@@ -7,6 +7,7 @@
 #include "engine/ui/font.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace nm {
@@ -60,6 +61,9 @@ public:
     // The headless screen is 1560 x 720.
     static void set_screen_size(Vec2 size);
     static Vec2 screen_size();
+    // While `blocked` answers true (a full-screen ad is up), new presses reach no element.
+    static void set_input_blocker(std::function<bool()> blocked);
+    static bool input_blocked();
     static void set_safe_area(SafeArea area);
     static SafeArea safe_area();
 

@@ -61,7 +61,7 @@ void UiSystem::begin_frame() {
     const std::vector<Pointer> pointers = Input::pointers();
     for (const Pointer& p : pointers) {
         PointerEvent event{p.id, p.position, p.delta, nullptr};
-        if (p.went_down) {
+        if (p.went_down && !Ui::input_blocked()) {
             if (UiElement* hit = Ui::hit_test(scene, p.position)) {
                 targets_[p.id] = Target{hit, &hit->object()};
                 event.target = &hit->object();

@@ -5,16 +5,28 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/platform/sdl_events.h"
+#include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs_subsystem.h"
+#include "engine/physics/physics_system.h"
 #include "engine/qa/scenario.h"
+#include "engine/qa/service_commands.h"
+#include "engine/qa/ui_commands.h"
+#include "engine/render/png.h"
+#include "engine/render/render_system.h"
 #include "engine/services/browser.h"
+#include "engine/services/services.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 #include "game/app/command_line.h"
+#include "game/app/screen_overlays.h"
 #include "game/state/product_settings.h"
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -57,6 +69,32 @@ public:
     void end_frame(double /*unscaled_time*/) override { nm::Input::end_frame(); }
 };
 
+// What a player sees and touches: the window, its events and the renderer. Headless runs
+// have none, except a hidden one when a screenshot is asked for.
+struct Screen {
+    Screen(bool hidden, nm::UiSystem& ui, nm::ServicesSystem& services)
+        : window(options(hidden)), render(window), overlays(ui, services) {}
+    static nm::WindowOptions options(bool hidden) {
+        nm::WindowOptions o;
+        o.hidden = hidden;
+        // A hidden window renders for pictures only: no need to wait for the display.
+        o.vsync = !hidden;
+        return o;
+    }
+    nm::SdlWindow window;
+    nm::SdlEventPump events;
+    nm::RenderSystem render;
+    ScreenOverlays overlays;
+};
+
+nm::ServicesSystem::Options services_options(const CommandLine& cl, const ProductSettings& s) {
+    nm::ServicesSystem::Options o;
+    o.interstitial_load_seconds = s.interstitial_load_seconds;
+    // Headless runs have nobody to close an ad: every overlay answers itself.
+    o.auto_answer = cl.headless;
+    return o;
+}
+
 class Game final : public nm::ScenarioHost {
 public:
     Game(const CommandLine& cl, nm::SceneCatalogue catalogue, ProductSettings settings)
@@ -68,16 +106,34 @@ public:
                  }),
           prefs_frame_(store_), browser_(settings_.links(), cl.headless),
           audio_(cl.headless, [](std::string_view line) { nm::Log::write(line); }),
+          services_(services_options(cl, settings_)),
           runtime_(std::move(catalogue)) {
         nm::Prefs::install(&store_);
         ProductSettings::install(&settings_);
         nm::Browser::install(&browser_);
+        // Full-screen ads take the presses before the interface sees them.
+        runtime_.add_subsystem(services_);
+        runtime_.add_subsystem(ui_);
+        runtime_.add_subsystem(physics_);
         runtime_.add_subsystem(prefs_frame_);
         runtime_.add_subsystem(input_frame_);
+        nm::Ui::set_input_blocker([this] { return services_.modal_open(); });
+        if (!cl.headless || cl.screenshot) {
+            if (cl.headless && std::getenv("DISPLAY") == nullptr) {
+                // No display: pictures come from an offscreen GL context.
+                setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            }
+            screen_ = std::make_unique<Screen>(cl.headless, ui_, services_);
+            screen_->render.add_overlay([this](nm::Renderer& r, int w, int h) {
+                screen_->overlays.draw(r, runtime_.scene(), w, h);
+            });
+            runtime_.add_subsystem(screen_->render);
+        }
     }
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
     ~Game() override {
+        nm::Ui::set_input_blocker({});
         nm::Browser::install(nullptr);
         ProductSettings::install(nullptr);
         nm::Prefs::install(nullptr);
@@ -88,12 +144,16 @@ public:
         int code = 0;
         if (cl_.script) {
             nm::ScenarioRunner runner(*this, std::cout);
+            nm::add_ui_commands(runner, [this] { run_frame(); });
+            nm::add_service_commands(runner);
             code = runner.run(nm::parse_scenario_file(*cl_.script));
-        } else {
+        } else if (cl_.headless || cl_.frames) {
             const int frames = cl_.frames.value_or(1);
             for (int i = 0; i < frames && !runtime_.quit_requested(); ++i) {
                 run_frame();
             }
+        } else {
+            play();
         }
         if (runtime_.quit_requested()) {
             runtime_.shutdown();
@@ -106,7 +166,12 @@ public:
         return code;
     }
 
-    void run_frame() override { runtime_.frame(kHeadlessFrame); }
+    // Scripts and fixed frame counts step 1/60 s a frame, so that runs repeat exactly.
+    void run_frame() override {
+        before_frame();
+        runtime_.frame(kHeadlessFrame);
+        after_frame();
+    }
     void load_scene(int index) override { runtime_.load_scene_now(index); }
     nm::PrefStore& prefs() override { return store_; }
     void quit() override {
@@ -115,6 +180,61 @@ public:
     }
 
 private:
+    // The interactive loop: real frame times until the window closes or the game quits.
+    void play() {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        while (!runtime_.quit_requested()) {
+            before_frame();
+            const auto now = Clock::now();
+            runtime_.frame(std::chrono::duration<double>(now - last).count());
+            last = now;
+            after_frame();
+        }
+    }
+
+    // Events in, and the interface laid out on the window as it is now.
+    void before_frame() {
+        if (!screen_) {
+            return;
+        }
+        handle(screen_->events.pump());
+        int w = 0;
+        int h = 0;
+        screen_->window.drawable_size(w, h);
+        nm::Ui::set_screen_size({float(w), float(h)});
+        // The next frame is the one to keep as a picture.
+        screen_->render.set_capture(cl_.screenshot && cl_.frames &&
+                                    frames_shown_ + 1 == *cl_.frames);
+    }
+
+    void handle(const nm::PlatformEvents& e) {
+        if (e.quit) {
+            runtime_.request_quit();
+        }
+        if (e.toggle_fullscreen) {
+            screen_->window.toggle_fullscreen();
+        }
+        // Losing focus is the desktop's "sent to the background": the game pauses and saves.
+        if (e.focus_lost) {
+            runtime_.set_paused(true);
+        } else if (e.focus_gained) {
+            runtime_.set_paused(false);
+        }
+    }
+
+    void after_frame() {
+        if (!screen_) {
+            return;
+        }
+        ++frames_shown_;
+        if (cl_.screenshot && cl_.frames && frames_shown_ == *cl_.frames) {
+            const nm::Picture& p = screen_->render.captured();
+            nm::write_png(cl_.screenshot->string(), p.width, p.height, p.rgba.data());
+            nm::Log::write("screenshot: " + cl_.screenshot->string());
+        }
+    }
+
     const CommandLine& cl_;
     ProductSettings settings_;
     nm::PrefStore store_;
@@ -122,7 +242,13 @@ private:
     InputFrame input_frame_;
     nm::Browser browser_;
     nm::AudioSystem audio_;
+    nm::ServicesSystem services_;
+    nm::UiSystem ui_;
+    nm::PhysicsSystem physics_;
+    // Declared before the runtime so that the renderer outlives the scene's teardown.
+    std::unique_ptr<Screen> screen_;
     nm::Runtime runtime_;
+    int frames_shown_ = 0;
 };
 
 } // namespace

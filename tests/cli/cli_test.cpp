@@ -140,7 +140,7 @@ TEST_F(Cli, BadScriptLinesExitTwoNamingTheLine) {
         {"set-pref a float\n", "line 1: set-pref: wrong number of arguments"},
         {"call walls\n", "line 1: call: expected Class.method"},
         {"frames 1\ncall nothing.here\n", "line 2: call: no behaviour of class \"nothing\""},
-        {"video-ready video true\n", "line 1: video-ready: not available yet"},
+        {"video-ready movie true\n", "line 1: video-ready: no placement \"movie\""},
         {"scene 99\n", "line 1: scene: no scene with index 99"},
     };
     for (const auto& c : cases) {
