@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace nm {
 namespace {
@@ -218,6 +219,26 @@ TEST_F(SceneRenderTest, NightSkyIsDarkerWithStarsAndDuskBetween) {
         frame("scene_night").mean(200, kHeight - 40, kWidth - 200, kHeight);
     EXPECT_LT(brightness(night_floor) * 2.0f, brightness(day_floor));
     EXPECT_GT(brightness(night_floor), 4.0f);
+}
+
+TEST_F(SceneRenderTest, SunShinesAlongItsLightsForward) {
+    start(kCourtyard);
+    auto walls = [&] {
+        const Image img = frame();
+        return std::pair{
+            brightness(img.mean(5, kHeight / 2 - 20, 40, kHeight / 2 + 20)),
+            brightness(img.mean(kWidth - 40, kHeight / 2 - 20, kWidth - 5, kHeight / 2 + 20))};
+    };
+    // Light travelling towards +X falls on the right wall's inner face, towards -X on the left's.
+    const auto [left_first, right_first] = walls();
+    EXPECT_GT(right_first, left_first + 15.0f);
+    object("Sun").transform().set_local_euler_angles({50.0f, -30.0f, 0.0f});
+    const auto [left, right] = walls();
+    EXPECT_GT(left, right + 15.0f);
+    object("Sun").get_component<Light>()->intensity = 0.0f;
+    const auto [left_unlit, right_unlit] = walls();
+    EXPECT_LT(left_unlit + 15.0f, left);
+    EXPECT_NEAR(left_unlit, right_unlit, 8.0f) << "only ambient light left";
 }
 
 TEST_F(SceneRenderTest, UnknownSkyIsLoggedOnceAndDrawnAsDay) {
