@@ -5,6 +5,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include "tests/support/game_process.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -19,18 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using Result = nm::test::GameResult;
+using nm::test::slurp;
 
 void write_file(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -48,40 +40,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Starts the game with `args`; returns its pid. Output goes to files in the test folder.
     pid_t start(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            for (const auto& e : env) {
-                ::putenv(const_cast<char*>(e.c_str()));
-            }
-            const std::string out = (dir_ / "out.txt").string();
-            const std::string err = (dir_ / "err.txt").string();
-            if (std::freopen(out.c_str(), "w", stdout) == nullptr ||
-                std::freopen(err.c_str(), "w", stderr) == nullptr) {
-                ::_exit(99);
-            }
-            args.insert(args.begin(), NM_GAME);
-            std::vector<char*> argv;
-            for (auto& a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            ::execv(NM_GAME, argv.data());
-            ::_exit(98);
-        }
-        return pid;
+        return nm::test::start_game(NM_GAME, std::move(args), env, dir_);
     }
 
-    Result finish(pid_t pid) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Result r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        r.out = slurp(dir_ / "out.txt");
-        r.err = slurp(dir_ / "err.txt");
-        return r;
-    }
+    Result finish(pid_t pid) { return nm::test::finish_game(pid, dir_); }
 
     Result run(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
         return finish(start(std::move(args), env));
