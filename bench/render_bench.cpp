@@ -6,6 +6,13 @@
 // unless the scene has its own and no --camera is given.
 #include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
+#include "engine/physics/physics_system.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/prefs/prefs.h"
+#include "engine/services/services.h"
+#include "engine/ui/ui_system.h"
+#include "game/app/screen_overlays.h"
+#include "game/state/product_settings.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/render/render_system.h"
 #include "engine/render/scene_components.h"
@@ -122,8 +129,36 @@ void BM_SceneFrame(benchmark::State& state) {
         return;
     }
 
+    // What the game's own scripts expect around them: a store, the product settings, physics,
+    // the interface (drawn on top) and the platform services.
+    const auto prefs_file = std::filesystem::temp_directory_path() /
+                            ("nm_render_bench_" + std::to_string(::getpid()) + ".sqlite");
+    struct RemoveAfter {
+        std::filesystem::path file;
+        ~RemoveAfter() {
+            std::error_code ec;
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                std::filesystem::remove(file.string() + suffix, ec);
+            }
+        }
+    } remove_after{prefs_file};
+    nm::PrefStore store(prefs_file);
+    nm::Prefs::install(&store);
+    const ProductSettings settings =
+        ProductSettings::load(std::filesystem::path(NM_SOURCE_DIR) / "config" / "settings.json");
+    ProductSettings::install(&settings);
+    nm::PhysicsSystem physics;
+    nm::UiSystem ui;
+    nm::ServicesSystem services({});
+    ScreenOverlays overlays(ui, services);
     nm::Runtime runtime{nm::SceneCatalogue{}};
+    runtime.add_subsystem(services);
+    runtime.add_subsystem(ui);
+    runtime.add_subsystem(physics);
     runtime.add_subsystem(*system);
+    system->add_overlay([&](nm::Renderer& r, int w, int h) {
+        overlays.draw(r, runtime.scene(), w, h);
+    });
     std::filesystem::path file = g_scene;
     const bool synthetic = g_scene.empty();
     if (synthetic) {
@@ -185,6 +220,8 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["draw_calls"] = system->last_stats().draw_calls;
     state.counters["triangles"] = static_cast<double>(system->last_stats().triangles);
     state.counters["static_builds"] = static_cast<double>(system->static_builds());
+    ProductSettings::install(nullptr);
+    nm::Prefs::install(nullptr);
 }
 
 // Reads our own options and leaves the rest for the benchmark library.
