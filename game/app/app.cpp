@@ -92,6 +92,9 @@ nm::ServicesSystem::Options services_options(const CommandLine& cl, const Produc
     o.interstitial_load_seconds = s.interstitial_load_seconds;
     // Headless runs have nobody to close an ad: every overlay answers itself.
     o.auto_answer = cl.headless;
+    for (const auto& [name, listing] : s.products) {
+        o.products.push_back({{listing.id}, listing.title, listing.price});
+    }
     return o;
 }
 
@@ -147,6 +150,9 @@ public:
             nm::add_ui_commands(runner, [this] { run_frame(); });
             nm::add_service_commands(runner);
             code = runner.run(nm::parse_scenario_file(*cl_.script));
+            if (screen_ && cl_.screenshot) {
+                save_screenshot();
+            }
         } else if (cl_.headless || cl_.frames) {
             const int frames = cl_.frames.value_or(1);
             for (int i = 0; i < frames && !runtime_.quit_requested(); ++i) {
@@ -203,9 +209,9 @@ private:
         int h = 0;
         screen_->window.drawable_size(w, h);
         nm::Ui::set_screen_size({float(w), float(h)});
-        // The next frame is the one to keep as a picture.
-        screen_->render.set_capture(cl_.screenshot && cl_.frames &&
-                                    frames_shown_ + 1 == *cl_.frames);
+        // The next frame is the one to keep as a picture (any frame may be a script's last).
+        screen_->render.set_capture(cl_.screenshot &&
+                                    (cl_.script || (cl_.frames && frames_shown_ + 1 == *cl_.frames)));
     }
 
     void handle(const nm::PlatformEvents& e) {
@@ -229,10 +235,18 @@ private:
         }
         ++frames_shown_;
         if (cl_.screenshot && cl_.frames && frames_shown_ == *cl_.frames) {
-            const nm::Picture& p = screen_->render.captured();
-            nm::write_png(cl_.screenshot->string(), p.width, p.height, p.rgba.data());
-            nm::Log::write("screenshot: " + cl_.screenshot->string());
+            save_screenshot();
         }
+    }
+
+    void save_screenshot() {
+        const nm::Picture& p = screen_->render.captured();
+        if (p.width == 0) {
+            nm::Log::write("screenshot: no frame was drawn");
+            return;
+        }
+        nm::write_png(cl_.screenshot->string(), p.width, p.height, p.rgba.data());
+        nm::Log::write("screenshot: " + cl_.screenshot->string());
     }
 
     const CommandLine& cl_;

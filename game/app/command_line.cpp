@@ -20,7 +20,8 @@ int parse_count(const std::string& flag, const std::string& value, int min) {
 const char* CommandLine::usage() {
     return "usage: nightmaze [--headless] [--prefs PATH] [--scene N] [--script FILE] "
            "[--dump-prefs]\n"
-           "                 [--log FILE] [--screenshot PATH --frames N] [--settings FILE]";
+           "                 [--log FILE] [--screenshot PATH --frames N] [--settings FILE]\n"
+           "  --screenshot PATH with --script: a picture of the script's last frame";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -57,8 +58,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             throw UsageError("unknown argument \"" + a + "\"");
         }
     }
-    if (c.screenshot && !c.frames) {
-        throw UsageError("--screenshot needs --frames N");
+    // With a script, the picture is of the script's last frame.
+    if (c.screenshot && !c.frames && !c.script) {
+        throw UsageError("--screenshot needs --frames N (or a --script)");
     }
     if (c.script && c.frames) {
         throw UsageError("--frames runs a fixed number of frames; a --script sets its own");

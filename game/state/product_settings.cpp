@@ -104,7 +104,10 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
     }
     const auto& products = r.object(doc, "", "products");
     for (const char* p : {"small_bag", "mid_bag", "big_bag", "noads"}) {
-        s.products[p] = r.text(products, "products", p);
+        const std::string path = std::string("products.") + p;
+        const auto& listing = r.object(products, "products", p);
+        s.products[p] = {r.text(listing, path, "id"), r.text(listing, path, "title"),
+                         r.text(listing, path, "price")};
     }
     return s;
 }

@@ -23,7 +23,12 @@ struct ProductSettings {
     std::string interstitial_unit;
     double interstitial_load_seconds = 1.0;
     std::string video_game_id; // seven digits
-    std::map<std::string, std::string> products; // game name -> store identifier
+    struct Listing {
+        std::string id; // the store's product identifier
+        std::string title;
+        std::string price; // as the store shows it, currency included
+    };
+    std::map<std::string, Listing> products; // by the game's name for the product
 
     // Throws nm::DataError naming the file and the field.
     static ProductSettings load(const std::filesystem::path& file);

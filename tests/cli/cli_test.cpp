@@ -79,7 +79,7 @@ TEST_F(Cli, BadArgumentsExitTwoWithAMessage) {
         {{"--scene"}, "--scene needs a value"},
         {{"--scene", "x"}, "--scene needs a whole number"},
         {{"--headless", "--scene", "42"}, "no scene with that index"},
-        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N (or a --script)"},
         {{"--headless", "--frames", "0"}, "--frames needs a whole number of at least 1"},
     };
     for (const auto& c : cases) {
