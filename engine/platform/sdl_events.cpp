@@ -99,6 +99,11 @@ SdlEventPump::~SdlEventPump() {
 PlatformEvents SdlEventPump::pump() {
     PlatformEvents out;
     Impl& s = *impl_;
+    // A locked cursor is hidden and reports motion only, as first-person games expect.
+    const bool locked = Input::cursor_locked();
+    if (locked != (SDL_GetRelativeMouseMode() == SDL_TRUE)) {
+        SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    }
     // Touches that ended last frame are gone; the rest are stationary until they move.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
     for (Touch& t : s.touches) {
