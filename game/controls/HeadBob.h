@@ -17,8 +17,8 @@ public:
     float VerticalBobRange = 0.33f;
     float VerticaltoHorizontalRatio = 1.0f;
     // The wave's points (time, value); the last time is its length.
-    std::vector<nm::Vec2> Bobcurve{{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}, {1.5f, -1.0f},
-                                   {2.0f, 0.0f}};
+    std::vector<nm::Vec2> Bobcurve{
+        {0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}, {1.5f, -1.0f}, {2.0f, 0.0f}};
 
     // The camera's local position now becomes the rest position.
     void Setup(nm::Transform& camera, float bobBaseInterval);

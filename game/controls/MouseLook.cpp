@@ -9,9 +9,13 @@
 
 namespace {
 
-nm::Quat turn(float degrees, nm::Vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+nm::Quat turn(float degrees, nm::Vec3 axis) {
+    return glm::angleAxis(glm::radians(degrees), axis);
+}
 
-bool same(nm::Quat a, nm::Quat b) { return std::abs(glm::dot(a, b)) > 0.999999f; }
+bool same(nm::Quat a, nm::Quat b) {
+    return std::abs(glm::dot(a, b)) > 0.999999f;
+}
 
 } // namespace
 
@@ -37,8 +41,8 @@ void MouseLook::LookRotation(nm::Transform& character, nm::Transform& camera) {
     }
     if (smooth) {
         const float t = smoothTime * nm::Time::delta_time();
-        character.set_local_rotation(nm::slerp(character.local_rotation(),
-                                               glm::normalize(m_CharacterTargetRot), t));
+        character.set_local_rotation(
+            nm::slerp(character.local_rotation(), glm::normalize(m_CharacterTargetRot), t));
         camera.set_local_rotation(
             nm::slerp(camera.local_rotation(), glm::normalize(m_CameraTargetRot), t));
     } else {

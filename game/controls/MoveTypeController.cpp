@@ -21,7 +21,9 @@ void MoveTypeController::update() {
     show(type != 0);
 }
 
-void MoveTypeController::changeType() { type = type + 1 > 1 ? 0 : type + 1; }
+void MoveTypeController::changeType() {
+    type = type + 1 > 1 ? 0 : type + 1;
+}
 
 void MoveTypeController::show(bool second) {
     if (firstType != nullptr) {

@@ -19,8 +19,8 @@ void androidRotate::late_update() {
     }
     nm::Vec2 look = touchField != nullptr ? touchField->TouchDist : nm::Vec2(0.0f);
     if (nm::Input::cursor_locked()) {
-        look += nm::Vec2(nm::Input::get_axis("Mouse X"), nm::Input::get_axis("Mouse Y")) *
-                mouseScale;
+        look +=
+            nm::Vec2(nm::Input::get_axis("Mouse X"), nm::Input::get_axis("Mouse Y")) * mouseScale;
     }
     controller->m_MouseLook.lookAxis = look;
 }

@@ -24,4 +24,6 @@ void fixedTouchField::on_pointer_down(const nm::PointerEvent& event) {
     PointerOld = event.position;
 }
 
-void fixedTouchField::on_pointer_up(const nm::PointerEvent& /*event*/) { Pressed = false; }
+void fixedTouchField::on_pointer_up(const nm::PointerEvent& /*event*/) {
+    Pressed = false;
+}

@@ -117,13 +117,21 @@ void mobv::leftrotate() {
     isleftrotate = true;
 }
 
-void mobv::UpX() { isUpRotate = true; }
+void mobv::UpX() {
+    isUpRotate = true;
+}
 
-void mobv::DownX() { isDownRotate = true; }
+void mobv::DownX() {
+    isDownRotate = true;
+}
 
-void mobv::back() { backM = 1; }
+void mobv::back() {
+    backM = 1;
+}
 
-void mobv::runrun() { runable = !runable; }
+void mobv::runrun() {
+    runable = !runable;
+}
 
 void mobv::pause() {
     if (nm::Prefs::get_int(keys::noads) != 1) {
@@ -149,9 +157,13 @@ void mobv::playInv() {
     nm::Time::set_time_scale(1.0f);
 }
 
-void mobv::m() { leave("home"); }
+void mobv::m() {
+    leave("home");
+}
 
-void mobv::settingsLoad() { leave("sett"); }
+void mobv::settingsLoad() {
+    leave("sett");
+}
 
 void mobv::leave(const char* handler) {
     nm::Time::set_time_scale(1.0f);
@@ -163,9 +175,13 @@ void mobv::leave(const char* handler) {
     invoke(handler, kLeaveDelay);
 }
 
-void mobv::home() { nm::SceneManager::load_scene(scenes::MainMenu); }
+void mobv::home() {
+    nm::SceneManager::load_scene(scenes::MainMenu);
+}
 
-void mobv::sett() { nm::SceneManager::load_scene(scenes::Settings); }
+void mobv::sett() {
+    nm::SceneManager::load_scene(scenes::Settings);
+}
 
 void mobv::startGame() {
     if (startPanel != nullptr) {
