@@ -1,0 +1,191 @@
+#include "game/controls/mobv.h"
+
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/services/video_ads.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui.h"
+#include "game/economy/AdmobController.h"
+#include "game/maze/health.h"
+#include "game/state/keys.h"
+#include "game/state/names.h"
+#include "game/state/product_settings.h"
+
+NM_REGISTER(mobv, [](auto& t) {
+    t.field("y", &mobv::y);
+    t.field("camera", &mobv::camera);
+    t.field("gun", &mobv::gun);
+    t.field("load", &mobv::load);
+    t.field("gameId", &mobv::gameId);
+    t.field("btnRun", &mobv::btnRun);
+    t.field("admob", &mobv::admob);
+    t.field("pausePanel", &mobv::pausePanel);
+    t.field("startPanel", &mobv::startPanel);
+    t.handler("rightrotate", &mobv::rightrotate);
+    t.handler("leftrotate", &mobv::leftrotate);
+    t.handler("UpX", &mobv::UpX);
+    t.handler("DownX", &mobv::DownX);
+    t.handler("back", &mobv::back);
+    t.handler("runrun", &mobv::runrun);
+    t.handler("pause", &mobv::pause);
+    t.handler("playInv", &mobv::playInv);
+    t.handler("m", &mobv::m);
+    t.handler("settingsLoad", &mobv::settingsLoad);
+    t.handler("home", &mobv::home);
+    t.handler("sett", &mobv::sett);
+    t.handler("startGame", &mobv::startGame);
+});
+
+namespace {
+
+constexpr nm::Vec4 kRunTint{70.0f / 255.0f, 1.0f, 0.0f, 1.0f};
+constexpr nm::Vec4 kWalkTint{1.0f};
+constexpr int kPitchLimit = 45;
+
+} // namespace
+
+void mobv::awake() {
+    runable = false;
+    if (pausePanel != nullptr) {
+        pausePanel->set_active(false);
+    }
+    nm::Time::set_time_scale(1.0f);
+    nm::VideoAds::initialize(gameId.empty() ? ProductSettings::current().video_game_id : gameId,
+                             false);
+    if (startPanel != nullptr) {
+        startPanel->set_active(nm::Prefs::get_int(keys::firstOpen) != 1);
+    }
+}
+
+void mobv::update() {
+    if (nm::Input::get_key(nm::Key::Space)) {
+        xR += 1;
+    }
+    // Held buttons let go with the primary pointer, wherever it is lifted; the rates stay.
+    if (nm::Ui::primary_pointer_went_up()) {
+        backM = 0;
+        isrightrotate = isleftrotate = isUpRotate = isDownRotate = false;
+    }
+    transform().rotate(nm::kUp, y);
+    if (camera != nullptr) {
+        camera->transform().rotate(nm::kRight, static_cast<float>(xR));
+    }
+    if (isrightrotate) {
+        y += 4.0f;
+    } else if (isleftrotate) {
+        y -= 4.0f;
+    }
+    if (isUpRotate) {
+        if (xR >= -kPitchLimit) {
+            xR -= 1;
+        }
+    } else if (isDownRotate) {
+        if (xR <= kPitchLimit) {
+            xR += 1;
+        }
+    }
+    if (gun != nullptr && camera != nullptr) {
+        gun->transform().set_rotation(camera->transform().rotation());
+    }
+    transform().translate(nm::Vec3(0.0f, 0.0f, -kBackSpeed) * nm::Time::delta_time() *
+                          static_cast<float>(backM));
+    // The run drain counts frames, so it goes on while the game is paused.
+    if (runable) {
+        health::health1 -= kRunDrain;
+    }
+    if (btnRun != nullptr) {
+        btnRun->normalColor = runable ? kRunTint : kWalkTint;
+    }
+}
+
+void mobv::on_application_pause(bool paused) {
+    // Sent to the background mid-run: stop the clock; only the player resumes.
+    if (paused) {
+        open_pause_panel();
+    }
+}
+
+void mobv::rightrotate() {
+    isrightrotate = true;
+    isleftrotate = false;
+}
+
+void mobv::leftrotate() {
+    isrightrotate = false;
+    isleftrotate = true;
+}
+
+void mobv::UpX() {
+    isUpRotate = true;
+}
+
+void mobv::DownX() {
+    isDownRotate = true;
+}
+
+void mobv::back() {
+    backM = 1;
+}
+
+void mobv::runrun() {
+    runable = !runable;
+}
+
+void mobv::pause() {
+    if (nm::Prefs::get_int(keys::noads) != 1) {
+        const bool shown = admob != nullptr && admob->showIntersitionalAd();
+        if (!shown && nm::VideoAds::is_ready("video")) {
+            nm::VideoAds::show("video");
+        }
+    }
+    open_pause_panel();
+}
+
+void mobv::open_pause_panel() {
+    if (pausePanel != nullptr) {
+        pausePanel->set_active(true);
+    }
+    nm::Time::set_time_scale(0.0f);
+}
+
+void mobv::playInv() {
+    if (pausePanel != nullptr) {
+        pausePanel->set_active(false);
+    }
+    nm::Time::set_time_scale(1.0f);
+}
+
+void mobv::m() {
+    leave("home");
+}
+
+void mobv::settingsLoad() {
+    leave("sett");
+}
+
+void mobv::leave(const char* handler) {
+    nm::Time::set_time_scale(1.0f);
+    nm::Prefs::set_int(keys::Value1, 100);
+    nm::Prefs::set_float(keys::Health, health::health1);
+    if (load != nullptr) {
+        load->set_active(true);
+    }
+    invoke(handler, kLeaveDelay);
+}
+
+void mobv::home() {
+    nm::SceneManager::load_scene(scenes::MainMenu);
+}
+
+void mobv::sett() {
+    nm::SceneManager::load_scene(scenes::Settings);
+}
+
+void mobv::startGame() {
+    if (startPanel != nullptr) {
+        startPanel->set_active(false);
+    }
+    nm::Prefs::set_int(keys::firstOpen, 1);
+}
