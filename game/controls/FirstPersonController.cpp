@@ -29,7 +29,7 @@ NM_REGISTER(FirstPersonController, [](auto& t) {
     t.field("m_JumpSound", &FirstPersonController::m_JumpSound);
     t.field("m_LandSound", &FirstPersonController::m_LandSound);
     t.field("m_Camera", &FirstPersonController::m_Camera);
-    t.field("m_InvertHorizontal", &FirstPersonController::m_InvertHorizontal);
+    t.field("m_InvertVertical", &FirstPersonController::m_InvertVertical);
 });
 
 namespace {
@@ -131,10 +131,10 @@ void FirstPersonController::fixed_update() {
 }
 
 float FirstPersonController::GetInput() {
-    float h = nm::Input::get_axis("Horizontal");
-    const float v = nm::Input::get_axis("Vertical");
-    if (m_InvertHorizontal) {
-        h = -h;
+    const float h = nm::Input::get_axis("Horizontal");
+    float v = nm::Input::get_axis("Vertical");
+    if (m_InvertVertical) {
+        v = -v;
     }
     const float speed = m_IsWalking ? m_WalkSpeed : m_RunSpeed;
     if (object().scene().index() == scenes::Home) {

@@ -35,8 +35,9 @@ public:
     std::string m_LandSound;
     // The camera object (the scene's main camera, a child of the body).
     nm::Object* m_Camera = nullptr;
-    // The on-screen stick of this game reads mirrored sideways; scenes built for it set this.
-    bool m_InvertHorizontal = false;
+    // The maze reads "Vertical" against the body's forward; scenes whose stick pushes up for
+    // "forward" set this so that up walks where the player looks.
+    bool m_InvertVertical = false;
 
     // Movement input of the last physics step: x sideways, y forward, length at most 1.
     nm::Vec2 input() const { return m_Input; }

@@ -91,8 +91,9 @@ TEST_F(ScenePictures, EverySceneDrawsSomething) {
 }
 
 TEST_F(ScenePictures, TheMazeAtNightIsDarkerThanByDay) {
-    const Shot day = shoot(1);
-    const Shot night = shoot(1, "set-pref d int 12\n");
+    // With the first-start panel dismissed, the picture is the maze itself.
+    const Shot day = shoot(1, "set-pref firstOpen int 1\n");
+    const Shot night = shoot(1, "set-pref firstOpen int 1\nset-pref d int 12\n");
     ASSERT_GT(day.picture.w, 0);
     ASSERT_GT(night.picture.w, 0);
     EXPECT_NE(night.log.find("scene: sky \"night\""), std::string::npos);
