@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 NM_REGISTER(MazeBuilder, [](auto& t) {
@@ -56,6 +57,22 @@ void MazeBuilder::build_walls() {
         return;
     }
     int count = 0;
+    for (const WallRun& run : wall_runs()) {
+        const nm::Vec3 west = cell_center(run.row, run.first);
+        const nm::Vec3 east = cell_center(run.row, run.end - 1);
+        const nm::Vec3 centre{(west.x + east.x) * 0.5f, origin.y + wallHeight * 0.5f, west.z};
+        nm::Object& wall = nm::instantiate(*wallTemplate, centre, nm::Quat{1, 0, 0, 0});
+        wall.set_name("Wall (" + std::to_string(count++) + ")");
+        wall.transform().set_local_scale(
+            {static_cast<float>(run.end - run.first) * cell, wallHeight, cell});
+        if (wallParent != nullptr) {
+            wall.set_parent(wallParent);
+        }
+    }
+}
+
+std::vector<MazeBuilder::WallRun> MazeBuilder::wall_runs() const {
+    std::vector<WallRun> runs;
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         const std::string& r = rows[static_cast<std::size_t>(row)];
         for (int c = 0; c < static_cast<int>(r.size());) {
@@ -67,19 +84,19 @@ void MazeBuilder::build_walls() {
             while (end < static_cast<int>(r.size()) && r[static_cast<std::size_t>(end)] == '#') {
                 ++end;
             }
-            const nm::Vec3 west = cell_center(row, c);
-            const nm::Vec3 east = cell_center(row, end - 1);
-            const nm::Vec3 centre{(west.x + east.x) * 0.5f, origin.y + wallHeight * 0.5f, west.z};
-            nm::Object& wall = nm::instantiate(*wallTemplate, centre, nm::Quat{1, 0, 0, 0});
-            wall.set_name("Wall (" + std::to_string(count++) + ")");
-            wall.transform().set_local_scale(
-                {static_cast<float>(end - c) * cell, wallHeight, cell});
-            if (wallParent != nullptr) {
-                wall.set_parent(wallParent);
-            }
+            runs.push_back({row, c, end});
             c = end;
         }
     }
+    return runs;
+}
+
+int MazeBuilder::columns() const {
+    std::size_t widest = 0;
+    for (const auto& r : rows) {
+        widest = std::max(widest, r.size());
+    }
+    return static_cast<int>(widest);
 }
 
 void MazeBuilder::place_pickups() {
@@ -93,8 +110,8 @@ void MazeBuilder::place_pickups() {
                 continue;
             }
             const nm::Vec3 at = cell_center(row, c) + nm::Vec3{0.0f, pickupHeight, 0.0f};
-            nm::Object& item = nm::instantiate(*templates[kind], at,
-                                               templates[kind]->transform().rotation());
+            nm::Object& item =
+                nm::instantiate(*templates[kind], at, templates[kind]->transform().rotation());
             if (kind < names.size()) {
                 std::string name = names[kind];
                 const auto slot = name.find("{}");

@@ -37,6 +37,15 @@ public:
     glm::ivec2 cell_at(nm::Vec3 world) const;
     bool is_wall(int row, int column) const;
     nm::Vec3 cell_center(int row, int column) const;
+    // Each run of wall cells along a row, west to east: one wall of the maze.
+    struct WallRun {
+        int row = 0;
+        int first = 0; // first column
+        int end = 0;   // one past the last column
+    };
+    std::vector<WallRun> wall_runs() const;
+    // The number of columns of the widest row.
+    int columns() const;
 
 private:
     void awake() override;

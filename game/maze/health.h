@@ -1,9 +1,41 @@
 #pragma once
+// The player's health in the maze: restored when the maze starts, drained every physics step,
+// shown on the health bar, warned about when low; below 5 the run ends and the main menu
+// follows.
 
 #include "engine/core/component.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+#include <string>
 
 class health : public nm::Behaviour {
 public:
     // Player health, restored when the maze starts. It survives scene loads.
     static inline float health1 = 0.0f;
+
+    static constexpr float kFull = 100.0f;
+    static constexpr float kDrainPerStep = 0.001f;
+    static constexpr float kLow = 15.0f;
+    static constexpr float kDeath = 5.0f;
+    static constexpr float kDeathDelay = 3.0f;
+    // "Value1": the saved "Health" is to be resumed with, or the player died.
+    static constexpr int kSaved = 100;
+    static constexpr int kDied = 1;
+
+    // Stores the health for the next start ("Value1" and "Health").
+    static void store();
+
+    nm::Slider* slider1 = nullptr;
+    nm::Text* txt = nullptr;
+    nm::Text* alert = nullptr;
+    // Left empty in a scene, it comes from the product settings.
+    std::string gameId;
+
+    void save();
+    void die();
+
+private:
+    void awake() override;
+    void fixed_update() override;
 };

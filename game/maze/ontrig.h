@@ -1,9 +1,67 @@
 #pragma once
+// The player's interaction handler in the maze: places the player when the maze starts, serves
+// the development keys, applies what the player touches (homes, healing, coins, the gun, the
+// last room, spiders), and saves the run from its buttons and when the game quits.
 
 #include "engine/core/component.h"
+#include "engine/ui/text.h"
+
+#include <string>
+
+class AdmobController;
 
 class ontrig : public nm::Behaviour {
 public:
     // Presses of the maze's menu button in this process. It survives scene loads.
     static inline int cnt = 0;
+
+    static constexpr float kDamage = 50.0f;
+    static constexpr float kDamageArmor20 = 40.0f;
+    static constexpr float kDamageArmor40 = 30.0f;
+    static constexpr float kDamageArmor60 = 20.0f;
+    static constexpr int kSavedPosition = 100;
+    static constexpr int kDefaultSpawn = 1;
+
+    nm::Object* map = nullptr;
+    nm::Object* spawnpoint_1 = nullptr;
+    nm::Object* spawnpoint_2 = nullptr;
+    nm::Object* gun = nullptr;
+    nm::Object* prutsil = nullptr;
+    nm::Object* buttonSh = nullptr;
+    nm::Object* blasterGet = nullptr;
+    nm::Object* loading = nullptr;
+    nm::Object* wellAudio = nullptr;
+    nm::Text* numOfPatrons = nullptr;
+    AdmobController* admob = nullptr;
+    nm::Object* savedText = nullptr;
+    // Left empty in a scene, it comes from the product settings.
+    std::string gameId;
+
+    void saveButton();
+    void m();
+    void LeftR();
+    void RightR();
+    void loadThird();
+    void textDestroy();
+
+private:
+    void awake() override;
+    void fixed_update() override;
+    void on_trigger_enter(nm::Collider& other) override;
+    void on_collision_enter(nm::Collision& collision) override;
+    void on_application_quit() override;
+
+    void place_by_spawn_code();
+    void show_gun(bool owned);
+    void play_pickup_sound();
+    void save_position();
+    void enter_home(int code);
+    void enter_last_room();
+
+    int v = kDefaultSpawn;
+    float xp = 0.0f;
+    float yp = 0.0f;
+    float zp = 0.0f;
+    float damage = kDamage;
+    int cntEnter = 0;
 };

@@ -1,0 +1,44 @@
+#include "game/maze/Shoot.h"
+
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
+#include "game/state/keys.h"
+
+NM_REGISTER(Shoot, [](auto& t) {
+    t.field("pool", &Shoot::pool)
+        .field("player", &Shoot::player)
+        .field("fire", &Shoot::fire)
+        .handler("shoot", &Shoot::shoot)
+        .handler("fireDes", &Shoot::fireDes);
+});
+
+void Shoot::awake() {
+    source = object().get_component<nm::AudioSource>();
+    fireDes();
+}
+
+void Shoot::shoot() {
+    const int rounds = nm::Prefs::get_int(keys::patron);
+    if (nm::Prefs::get_int(keys::Gun) != 1 || rounds < 1 || pool == nullptr) {
+        return;
+    }
+    const nm::Vec3 from =
+        player != nullptr ? player->transform().position() : transform().position();
+    nm::instantiate(*pool, from, transform().rotation());
+    if (source != nullptr) {
+        source->play();
+    }
+    if (fire != nullptr) {
+        fire->set_active(true);
+        invoke("fireDes", kFlashTime);
+    }
+    nm::Prefs::set_int(keys::patron, rounds - 1);
+}
+
+void Shoot::fireDes() {
+    if (fire != nullptr) {
+        fire->set_active(false);
+    }
+}

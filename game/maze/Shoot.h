@@ -1,0 +1,23 @@
+#pragma once
+// The gun's trigger: each tap of the fire button with rounds left spends one and launches a
+// projectile from the player along the gun's facing, with the shot sound and a muzzle flash.
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+
+class Shoot : public nm::Behaviour {
+public:
+    static constexpr float kFlashTime = 0.1f;
+
+    nm::Object* pool = nullptr;
+    nm::Object* player = nullptr;
+    nm::Object* fire = nullptr;
+
+    void shoot();
+    void fireDes();
+
+private:
+    void awake() override;
+
+    nm::AudioSource* source = nullptr;
+};

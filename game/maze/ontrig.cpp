@@ -1,0 +1,303 @@
+#include "game/maze/ontrig.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "engine/prefs/prefs.h"
+#include "engine/services/screen.h"
+#include "engine/services/video_ads.h"
+#include "game/economy/AdmobController.h"
+#include "game/maze/health.h"
+#include "game/maze/walls.h"
+#include "game/state/keys.h"
+#include "game/state/names.h"
+#include "game/state/product_settings.h"
+
+#include <cmath>
+
+NM_REGISTER(ontrig, [](auto& t) {
+    t.field("map", &ontrig::map)
+        .field("spawnpoint_1", &ontrig::spawnpoint_1)
+        .field("spawnpoint_2", &ontrig::spawnpoint_2)
+        .field("gun", &ontrig::gun)
+        .field("prutsil", &ontrig::prutsil)
+        .field("buttonSh", &ontrig::buttonSh)
+        .field("blasterGet", &ontrig::blasterGet)
+        .field("loading", &ontrig::loading)
+        .field("wellAudio", &ontrig::wellAudio)
+        .field("numOfPatrons", &ontrig::numOfPatrons)
+        .field("admob", &ontrig::admob)
+        .field("savedText", &ontrig::savedText)
+        .field("gameId", &ontrig::gameId)
+        .handler("saveButton", &ontrig::saveButton)
+        .handler("m", &ontrig::m)
+        .handler("LeftR", &ontrig::LeftR)
+        .handler("RightR", &ontrig::RightR)
+        .handler("loadThird", &ontrig::loadThird)
+        .handler("textDestroy", &ontrig::textDestroy);
+});
+
+namespace {
+
+constexpr nm::Vec3 kDefaultSpawnPosition{83.2f, 5.0f, 351.9f};
+constexpr float kForwardKeySpeed = 12.0f; // units per second
+constexpr float kForwardKeyDrain = 0.02f; // health per physics step
+constexpr float kArrowTurn = 5.0f;
+constexpr float kButtonTurn = 45.0f;
+constexpr int kBannerEvery = 5;
+constexpr std::string_view kVideo = "video";
+constexpr std::string_view kBaner = "baner";
+constexpr float kLastRoomDelay = 2.0f;
+constexpr float kSavedNoticeTime = 2.0f;
+
+void set_active(nm::Object* o, bool on) {
+    if (o != nullptr) {
+        o->set_active(on);
+    }
+}
+
+void add_int(std::string_view key, int amount) {
+    nm::Prefs::set_int(key, nm::Prefs::get_int(key) + amount);
+}
+
+// A spider hurts only while its behaviour runs; a shot spider has it switched off.
+bool live_spider(const nm::Object& other) {
+    if (!other.compare_tag(tags::spider)) {
+        return false;
+    }
+    for (const auto& c : other.components()) {
+        if (c->type_name() == "spidersbehavior" && c->enabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void ontrig::awake() {
+    damage = kDamage;
+    if (nm::Prefs::get_int(keys::armor20) == 1) {
+        damage = kDamageArmor20;
+    }
+    if (nm::Prefs::get_int(keys::armor40) == 1) {
+        damage = kDamageArmor40;
+    }
+    if (nm::Prefs::get_int(keys::armor60) == 1) {
+        damage = kDamageArmor60;
+    }
+    if (gameId.empty()) {
+        gameId = ProductSettings::current().video_game_id;
+    }
+    nm::VideoAds::initialize(gameId, false);
+    nm::Screen::set_orientation(nm::Orientation::LandscapeLeft);
+    if (nm::Prefs::get_int(keys::MAP) == 1) {
+        set_active(map, true);
+    }
+    place_by_spawn_code();
+    show_gun(nm::Prefs::get_int(keys::Gun) == 1);
+}
+
+void ontrig::place_by_spawn_code() {
+    nm::Transform& t = transform();
+    const int code = nm::Prefs::get_int(keys::Value);
+    if (code == 2 && spawnpoint_1 != nullptr) {
+        t.set_position(spawnpoint_1->transform().position());
+    } else if (code == 3 && spawnpoint_2 != nullptr) {
+        t.set_position(spawnpoint_2->transform().position());
+    } else if (code == kSavedPosition) {
+        t.set_position({nm::Prefs::get_float(keys::XP), nm::Prefs::get_float(keys::YP),
+                        nm::Prefs::get_float(keys::ZP)});
+    } else {
+        t.set_position(kDefaultSpawnPosition);
+        // The stored start pose is the raw (0, 140, 0, 0): normalised, a half turn about y.
+        t.set_rotation(nm::quat_from_xyzw(0.0f, 140.0f, 0.0f, 0.0f));
+    }
+}
+
+void ontrig::show_gun(bool owned) {
+    set_active(blasterGet, !owned);
+    set_active(buttonSh, owned);
+    set_active(gun, owned);
+    set_active(prutsil, owned);
+}
+
+void ontrig::fixed_update() {
+    nm::Transform& t = transform();
+    const nm::Quat q = t.rotation();
+    if (nm::Input::get_key(nm::Key::I)) {
+        save_position();
+    } else if (nm::Input::get_key(nm::Key::Escape)) {
+        // Escape blocks the arrow keys.
+    } else if (nm::Input::get_key(nm::Key::Up)) {
+        t.translate(nm::kForward * (kForwardKeySpeed * nm::Time::delta_time()), nm::Space::Self);
+        health::health1 -= kForwardKeyDrain;
+    } else if (nm::Input::get_key(nm::Key::Left)) {
+        // The quaternion's components used as angles: an odd wobbling turn, kept as it plays.
+        t.rotate({q.x - kArrowTurn, q.y + kArrowTurn, q.z - kArrowTurn}, nm::Space::Self);
+    } else if (nm::Input::get_key(nm::Key::Right)) {
+        t.rotate({q.x + kArrowTurn, q.y - kArrowTurn, q.z + kArrowTurn}, nm::Space::Self);
+    }
+    if (numOfPatrons != nullptr) {
+        numOfPatrons->text = std::to_string(nm::Prefs::get_int(keys::patron));
+    }
+}
+
+void ontrig::save_position() {
+    v = kSavedPosition;
+    const nm::Vec3 p = transform().position();
+    xp = p.x;
+    yp = p.y;
+    zp = p.z;
+    nm::Prefs::set_int(keys::Value, v);
+    nm::Prefs::set_float(keys::XP, xp);
+    nm::Prefs::set_float(keys::YP, yp);
+    nm::Prefs::set_float(keys::ZP, zp);
+}
+
+void ontrig::play_pickup_sound() {
+    if (wellAudio != nullptr) {
+        if (auto* source = wellAudio->get_component<nm::AudioSource>()) {
+            source->play();
+        }
+    }
+}
+
+void ontrig::on_trigger_enter(nm::Collider& other) {
+    nm::Object& o = other.object();
+    if (o.name() == names::sweethome) {
+        enter_home(2);
+    } else if (o.name() == names::sweethome2) {
+        enter_home(3);
+    } else if (o.compare_tag(tags::hell)) {
+        add_int(keys::skill, 2);
+        play_pickup_sound();
+        health::health1 += 7.0f;
+        nm::destroy(o);
+    } else if (o.compare_tag(tags::food)) {
+        add_int(keys::skill, 5);
+        play_pickup_sound();
+        health::health1 += 15.0f;
+        nm::destroy(o);
+    } else if (o.compare_tag(tags::lastroom)) {
+        enter_last_room();
+    } else if (o.compare_tag(tags::blaster)) {
+        add_int(keys::skill, 30);
+        add_int(keys::patron, 10);
+        play_pickup_sound();
+        set_active(buttonSh, true);
+        set_active(gun, true);
+        set_active(prutsil, true);
+        o.set_active(false);
+        nm::Prefs::set_int(keys::Gun, 1);
+    } else if (o.compare_tag(tags::coin)) {
+        add_int(keys::skill, 10);
+        play_pickup_sound();
+        o.set_active(false);
+        add_int(keys::money, 90);
+    } else if (o.compare_tag(tags::coinlot)) {
+        add_int(keys::skill, 30);
+        play_pickup_sound();
+        o.set_active(false);
+        add_int(keys::money, 500);
+    }
+}
+
+void ontrig::enter_home(int code) {
+    v = code;
+    health::store();
+    nm::Prefs::set_int(keys::MAP, 1);
+    nm::Prefs::set_int(keys::Value, v);
+    set_active(loading, true);
+    // The scene changes at the end of the frame, so the hour is still written.
+    nm::SceneManager::load_scene(scenes::Home);
+    nm::Prefs::set_int(keys::d, static_cast<int>(std::lround(walls::day)));
+}
+
+void ontrig::enter_last_room() {
+    if (cntEnter == 0) {
+        const int record = nm::Prefs::get_int(keys::Record);
+        const int hours = nm::Prefs::get_int(keys::d);
+        // Fewer hours is the better record; 0 means none yet.
+        if (record > hours || record == 0) {
+            nm::Prefs::set_int(keys::Record, hours);
+        }
+    }
+    walls::day = 0.0f;
+    add_int(keys::skill, 100);
+    play_pickup_sound();
+    nm::Prefs::set_int(keys::Value, kDefaultSpawn);
+    nm::Prefs::set_int(keys::d, 0);
+    set_active(loading, true);
+    invoke("loadThird", kLastRoomDelay);
+    ++cntEnter;
+}
+
+void ontrig::loadThird() {
+    nm::SceneManager::load_scene(scenes::LastRoom);
+}
+
+void ontrig::on_collision_enter(nm::Collision& collision) {
+    if (collision.object == nullptr || !live_spider(*collision.object)) {
+        return;
+    }
+    nm::Transform& t = transform();
+    t.set_position(t.position() + nm::Vec3{0.0f, 5.0f, 0.0f});
+    const nm::Quat q = t.rotation();
+    // Turns the view over: the raw (-90, qy, qz, 0), normalised.
+    t.set_rotation(nm::quat_from_xyzw(-90.0f, q.y, q.z, 0.0f));
+    health::health1 -= damage;
+    nm::Transform& spider = collision.object->transform();
+    spider.set_position(spider.position() + nm::Vec3{-5.0f, 0.0f, -5.0f});
+}
+
+void ontrig::on_application_quit() {
+    health::store();
+    // Only a position saved with the save button survives quitting.
+    if (nm::Prefs::get_int(keys::Value) != kSavedPosition) {
+        nm::Prefs::set_int(keys::Value, kDefaultSpawn);
+    }
+}
+
+void ontrig::saveButton() {
+    if (nm::Prefs::get_int(keys::noads) != 1 &&
+        (admob == nullptr || !admob->showIntersitionalAd()) && nm::VideoAds::is_ready(kVideo)) {
+        nm::VideoAds::show(kVideo);
+    }
+    save_position();
+    nm::Prefs::set_int(keys::d, static_cast<int>(std::lround(walls::day)));
+    health::store();
+    if (savedText != nullptr) {
+        savedText->set_active(true);
+        if (auto* source = savedText->get_component<nm::AudioSource>()) {
+            source->play();
+        }
+        invoke("textDestroy", kSavedNoticeTime);
+    }
+}
+
+void ontrig::textDestroy() {
+    set_active(savedText, false);
+}
+
+void ontrig::m() {
+    ++cnt;
+    if (nm::VideoAds::is_ready(kBaner) && cnt % kBannerEvery == 0 &&
+        nm::Prefs::get_int(keys::noads) != 1) {
+        nm::VideoAds::show(kBaner);
+    }
+    nm::SceneManager::load_scene(scenes::MainMenu);
+}
+
+void ontrig::LeftR() {
+    const nm::Quat q = transform().rotation();
+    transform().rotate({q.x, q.y + kButtonTurn, 0.0f}, nm::Space::Self);
+}
+
+void ontrig::RightR() {
+    const nm::Quat q = transform().rotation();
+    transform().rotate({q.x, q.y - kButtonTurn, 0.0f}, nm::Space::Self);
+}

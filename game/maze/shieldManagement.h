@@ -1,0 +1,14 @@
+#pragma once
+// The armor badge of the maze screen: shows the strongest armor owned, fixed for the scene.
+
+#include "engine/core/component.h"
+#include "engine/ui/text.h"
+
+class shieldManagement : public nm::Behaviour {
+public:
+    nm::Object* imageShield = nullptr;
+    nm::Text* textShield = nullptr;
+
+private:
+    void awake() override;
+};
