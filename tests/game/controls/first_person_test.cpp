@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "game/controls/FirstPersonController.h"
@@ -239,6 +241,18 @@ TEST_F(FirstPersonTest, WalkingIntoALooseBodyPushesIt) {
     walk(0.0f, -1.0f, 60);
     const nm::Vec3 moved = crate().transform().position() - from;
     EXPECT_GT(moved.z, 0.3f); // along the walk
+}
+
+TEST_F(FirstPersonTest, GroundCastPassesThroughTheOwnCapsuleToTheFloor) {
+    open(0);
+    auto* capsule = player().get_component<nm::CharacterController>();
+    const nm::Vec3 from = player().transform().position() + capsule->center;
+    nm::RaycastHit hit;
+    ASSERT_TRUE(nm::Physics::sphere_cast(from, capsule->radius, -nm::kUp, hit, 0.9f));
+    EXPECT_EQ(hit.collider, capsule); // it starts inside the capsule
+    ASSERT_TRUE(nm::Physics::sphere_cast(from, capsule->radius, -nm::kUp, hit, 0.9f, capsule));
+    EXPECT_EQ(hit.collider, runtime_.scene().find_any("Floor")->get_component<nm::Collider>());
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
 }
 
 TEST_F(FirstPersonTest, TurnAndPitchRatesStayAfterTheFingerLifts) {
