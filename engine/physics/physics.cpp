@@ -6,9 +6,10 @@
 namespace nm {
 
 bool Physics::sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
-                          float max_distance) {
+                          float max_distance, const Collider* ignore) {
     PhysicsSystem* system = PhysicsSystem::current();
-    return system != nullptr && system->sphere_cast(origin, radius, direction, hit, max_distance);
+    return system != nullptr &&
+           system->sphere_cast(origin, radius, direction, hit, max_distance, ignore);
 }
 
 Vec3 Physics::gravity() {

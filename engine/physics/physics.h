@@ -14,9 +14,10 @@ struct RaycastHit {
 };
 
 struct Physics {
-    // First solid (not trigger) collider met by a sphere moved from origin along direction.
+    // First solid (not trigger) collider met by a sphere moved from origin along direction;
+    // `ignore` (the caster's own collider or controller) is passed through.
     static bool sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
-                            float max_distance);
+                            float max_distance, const Collider* ignore = nullptr);
     static Vec3 gravity();
     static void set_gravity(Vec3 gravity);
 };

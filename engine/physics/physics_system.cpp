@@ -451,9 +451,10 @@ Vec3 PhysicsSystem::velocity(const CharacterController& cc) const {
 }
 
 bool PhysicsSystem::sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
-                                float max_distance) {
+                                float max_distance, const Collider* ignore) {
     build_pending();
-    const CastHit cast = world_->sphere_cast(origin, radius, direction, max_distance);
+    const CastHit cast = world_->sphere_cast(origin, radius, direction, max_distance,
+                                             ignore != nullptr ? ignore->handle_.value : 0);
     Party other{};
     if (!cast.hit || !party(cast.user, other)) {
         return false;

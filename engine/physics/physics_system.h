@@ -55,8 +55,8 @@ public:
     unsigned move(CharacterController& cc, Vec3 motion);
     bool is_grounded(const CharacterController& cc) const;
     Vec3 velocity(const CharacterController& cc) const;
-    bool sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
-                     float max_distance);
+    bool sphere_cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float max_distance,
+                     const Collider* ignore = nullptr);
 
 private:
     struct ColliderEntry {

@@ -94,10 +94,10 @@ void FirstPersonController::fixed_update() {
     // Along the ground under the feet, so that slopes are walked at full speed.
     nm::RaycastHit hit;
     const float half_height = m_CharacterController->height / 2.0f;
-    // The cast starts inside the body's own capsule; meeting that is meeting no ground.
+    // The cast starts inside the body's own capsule, which it passes through.
     if (nm::Physics::sphere_cast(t.position() + m_CharacterController->center,
-                                 m_CharacterController->radius, -nm::kUp, hit, half_height) &&
-        hit.collider != m_CharacterController) {
+                                 m_CharacterController->radius, -nm::kUp, hit, half_height,
+                                 m_CharacterController)) {
         desired = desired - hit.normal * glm::dot(desired, hit.normal);
     }
     if (glm::dot(desired, desired) > 1e-12f) {

@@ -1,10 +1,15 @@
 // The first-person body on a small floor scene, through the real loader, frame loop and
-// physics: look by drag, the pitch limits, the stick's length, the home scene's axes and the
-// run toggle.
+// physics: look by drag, the pitch limits, the stick's length, the home scene's axes, the run
+// toggle, its sounds and the bodies it pushes.
 
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
 #include "game/controls/FirstPersonController.h"
 #include "game/controls/mobv.h"
 #include "tests/engine/core/core_test_support.h"
@@ -15,28 +20,70 @@
 
 namespace {
 
-constexpr const char* kBody = R"({"name": "Floor", "position": [0, -0.5, 0],
-      "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
-    {"name": "Player", "position": [0, 0.05, 0], "components": [
+constexpr const char* kFloor = R"({"name": "Floor", "position": [0, -0.5, 0],
+      "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]})";
+
+// The body stands at `y`, facing +Z.
+std::string body(float y) {
+    return R"({"name": "Player", "position": [0, )" + std::to_string(y) + R"(, 0], "components": [
       {"type": "CharacterController", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+      {"type": "AudioSource"},
       {"type": "FirstPersonController", "m_WalkSpeed": 5, "m_RunSpeed": 10,
        "m_StickToGroundForce": 10, "m_GravityMultiplier": 2, "m_JumpSpeed": 7,
-       "m_StepInterval": 5, "m_Camera": "Eye"}],
+       "m_StepInterval": 5, "m_Camera": "Eye", "m_JumpSound": "jump", "m_LandSound": "land",
+       "m_FootstepSounds": ["footstep1", "footstep2", "footstep3", "footstep4"]}],
      "children": [{"name": "Eye", "position": [0, 1.6, 0]}]})";
+}
+
+// A loose box of mass 1, `size` wide, its centre at `at`.
+std::string crate_json(nm::Vec3 at, float size) {
+    const auto n = [](float v) { return std::to_string(v); };
+    return R"({"name": "Crate", "position": [)" + n(at.x) + ", " + n(at.y) + ", " + n(at.z) +
+           R"(], "components": [{"type": "BoxCollider", "size": [)" + n(size) + ", 1, " + n(size) +
+           R"(]}, {"type": "Rigidbody", "mass": 1}]})";
+}
+
+std::string scene(const std::string& name, const std::string& objects) {
+    return R"({"name": ")" + name + R"(", "objects": [)" + kFloor + ", " + objects + "]}";
+}
 
 std::string scene(const std::string& name) {
-    return R"({"name": ")" + name + R"(", "objects": [)" + kBody + "]}";
+    return scene(name, body(0.05f));
+}
+
+constexpr int kLooseCrate = 3; // a crate in the body's way
+constexpr int kButtons = 4;    // the turn and pitch buttons' script alone
+
+constexpr const char* kTurner = R"({"name": "Turner", "components": [
+      {"type": "mobv", "y": 0, "camera": "Head", "gameId": "1234567"}],
+     "children": [{"name": "Head", "position": [0, 1.6, 0]}]})";
+
+std::size_t footsteps() {
+    std::size_t n = 0;
+    for (const char* clip : {"footstep1", "footstep2", "footstep3", "footstep4"}) {
+        n += nm::Events::count(std::string("sound.play ") + clip);
+    }
+    return n;
 }
 
 class FirstPersonTest : public ::testing::Test {
 protected:
     // Scenes 0 to 2; scene 2 is the home scene, whose stick axes are turned.
-    FirstPersonTest() : runtime_(folder_.catalogue({scene("A"), scene("B"), scene("Home")})) {
+    FirstPersonTest()
+        : runtime_(folder_.catalogue(
+              {scene("A"), scene("B"), scene("Home"),
+               scene("Crate", body(0.05f) + ", " + crate_json({0.0f, 0.5f, 2.0f}, 1.0f)),
+               scene("Buttons", kTurner)})) {
         nm::Input::reset();
+        nm::Events::reset();
         mobv::runable = false;
         runtime_.add_subsystem(physics_);
+        runtime_.add_subsystem(audio_);
     }
-    ~FirstPersonTest() override { mobv::runable = false; }
+    ~FirstPersonTest() override {
+        runtime_.remove_subsystem(audio_);
+        mobv::runable = false;
+    }
 
     void open(int index) {
         runtime_.load_scene_now(index);
@@ -68,8 +115,11 @@ protected:
         return player().transform().position() - from;
     }
 
+    nm::Object& crate() { return *runtime_.scene().find_any("Crate"); }
+
     nm::test::ScratchFolder folder_;
     nm::PhysicsSystem physics_;
+    nm::AudioSystem audio_{true};
     nm::Runtime runtime_;
 };
 
@@ -141,6 +191,102 @@ TEST_F(FirstPersonTest, RunToggleDoublesSpeedAndCadence) {
     EXPECT_NEAR(run_cycle / walk_cycle, 2.0f, 0.1f);
     mobv::runable = false;
     EXPECT_NEAR(glm::length(walk(1, 0, 50)), walked, 0.2f);
+}
+
+TEST_F(FirstPersonTest, JumpSoundsAtTakeOffAndLandingSoundsOnceAtTouchDown) {
+    open(0);
+    nm::Events::reset();
+    nm::Input::set_button("Jump", true);
+    frames(1);
+    nm::Input::set_button("Jump", false);
+    frames(1);
+    EXPECT_EQ(nm::Events::count("sound.play jump"), 1u);
+    EXPECT_GT(player().transform().position().y, 0.1f); // off the floor
+    EXPECT_EQ(nm::Events::count("sound.play land"), 0u);
+    frames(100);
+    EXPECT_EQ(nm::Events::count("sound.play jump"), 1u);
+    EXPECT_EQ(nm::Events::count("sound.play land"), 1u);
+    EXPECT_LT(player().transform().position().y, 0.1f);
+}
+
+TEST_F(FirstPersonTest, LandingMovesTheNextFootstepHalfAStepAhead) {
+    open(0);
+    nm::Input::set_axis("Vertical", -1.0f); // forward in this scene
+    frames(20);
+    nm::Input::set_button("Jump", true);
+    frames(1);
+    nm::Input::set_button("Jump", false);
+    // The frame that sees the ground again.
+    int guard = 0;
+    while (nm::Events::count("sound.play land") < 2 && ++guard < 200) {
+        frames(1);
+    }
+    ASSERT_LT(guard, 200);
+    const float landed_at = fpc().step_cycle();
+    EXPECT_NEAR(fpc().next_step(), landed_at + 0.5f, 1e-4f);
+    // Walking at 5 units a second adds 0.2 to the cycle every step: nothing sounds until the
+    // cycle passes the landing point by 0.5, then one footstep.
+    const std::size_t before = footsteps();
+    while (fpc().step_cycle() <= landed_at + 0.5f) {
+        EXPECT_EQ(footsteps(), before) << fpc().step_cycle();
+        frames(1);
+    }
+    EXPECT_EQ(footsteps(), before + 1);
+    EXPECT_NEAR(fpc().next_step(), fpc().step_cycle() + 5.0f, 0.5f);
+}
+
+TEST_F(FirstPersonTest, WalkingIntoALooseBodyPushesIt) {
+    open(kLooseCrate);
+    const nm::Vec3 from = crate().transform().position();
+    walk(0.0f, -1.0f, 60);
+    const nm::Vec3 moved = crate().transform().position() - from;
+    EXPECT_GT(moved.z, 0.3f); // along the walk
+}
+
+TEST_F(FirstPersonTest, GroundCastPassesThroughTheOwnCapsuleToTheFloor) {
+    open(0);
+    auto* capsule = player().get_component<nm::CharacterController>();
+    const nm::Vec3 from = player().transform().position() + capsule->center;
+    nm::RaycastHit hit;
+    ASSERT_TRUE(nm::Physics::sphere_cast(from, capsule->radius, -nm::kUp, hit, 0.9f));
+    EXPECT_EQ(hit.collider, capsule); // it starts inside the capsule
+    ASSERT_TRUE(nm::Physics::sphere_cast(from, capsule->radius, -nm::kUp, hit, 0.9f, capsule));
+    EXPECT_EQ(hit.collider, runtime_.scene().find_any("Floor")->get_component<nm::Collider>());
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+}
+
+TEST_F(FirstPersonTest, TurnAndPitchRatesStayAfterTheFingerLifts) {
+    runtime_.load_scene_now(kButtons);
+    frames(1);
+    nm::Object& turner = *runtime_.scene().find_any("Turner");
+    nm::Object& head = *runtime_.scene().find_any("Head");
+    auto& buttons = *turner.get_component<mobv>();
+    // Both buttons held for ten frames, as the interface sets them.
+    nm::Input::set_pointer(nm::kPrimaryPointer, {10.0f, 10.0f}, true);
+    buttons.rightrotate();
+    buttons.UpX();
+    frames(10);
+    nm::Input::set_pointer(nm::kPrimaryPointer, {10.0f, 10.0f}, false);
+    frames(1); // the lift lets the buttons go
+    EXPECT_FLOAT_EQ(buttons.y, 40.0f);
+    EXPECT_EQ(buttons.pitch_rate(), -10);
+    // Released, the body still turns 40 degrees a frame and the camera 10.
+    for (int i = 0; i < 3; ++i) {
+        const nm::Quat body = turner.transform().rotation();
+        const nm::Quat camera = head.transform().local_rotation();
+        frames(1);
+        EXPECT_NEAR(nm::angle(body, turner.transform().rotation()), 40.0f, 1e-2f);
+        EXPECT_NEAR(nm::angle(camera, head.transform().local_rotation()), 10.0f, 1e-2f);
+    }
+    EXPECT_FLOAT_EQ(buttons.y, 40.0f);
+    EXPECT_EQ(buttons.pitch_rate(), -10);
+    // The left button brings the rate back, a held frame at a time.
+    nm::Input::set_pointer(nm::kPrimaryPointer, {10.0f, 10.0f}, true);
+    buttons.leftrotate();
+    frames(10);
+    nm::Input::set_pointer(nm::kPrimaryPointer, {10.0f, 10.0f}, false);
+    frames(1);
+    EXPECT_FLOAT_EQ(buttons.y, 0.0f);
 }
 
 } // namespace
