@@ -637,6 +637,10 @@ ControllerId PhysicsWorld::add_controller(const ControllerDesc& desc) {
     controller->shapes.push_back(make_capsule(desc.radius, desc.height));
     impl_->make_body(*controller,
                      btTransform(btQuaternion::getIdentity(), to_bt(desc.position + desc.center)));
+    // The capsule shoves what it walks into, but must not drag what it stands on: pushing is
+    // the controller's own impulse rule, not friction.
+    controller->body->setFriction(0.0f);
+    controller->body->setRollingFriction(0.0f);
     impl_->enter(*controller);
     const ControllerId id = controller->id;
     impl_->controllers.emplace(id, std::move(controller));

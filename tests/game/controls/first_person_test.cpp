@@ -53,6 +53,7 @@ std::string scene(const std::string& name) {
 
 constexpr int kLooseCrate = 3; // a crate in the body's way
 constexpr int kButtons = 4;    // the turn and pitch buttons' script alone
+constexpr int kOnCrate = 5;    // the body standing on a wide loose crate
 
 constexpr const char* kTurner = R"({"name": "Turner", "components": [
       {"type": "mobv", "y": 0, "camera": "Head", "gameId": "1234567"}],
@@ -73,7 +74,8 @@ protected:
         : runtime_(folder_.catalogue(
               {scene("A"), scene("B"), scene("Home"),
                scene("Crate", body(0.05f) + ", " + crate_json({0.0f, 0.5f, 2.0f}, 1.0f)),
-               scene("Buttons", kTurner)})) {
+               scene("Buttons", kTurner),
+               scene("OnCrate", body(1.05f) + ", " + crate_json({0.0f, 0.5f, 0.0f}, 3.0f))})) {
         nm::Input::reset();
         nm::Events::reset();
         mobv::runable = false;
@@ -241,6 +243,15 @@ TEST_F(FirstPersonTest, WalkingIntoALooseBodyPushesIt) {
     walk(0.0f, -1.0f, 60);
     const nm::Vec3 moved = crate().transform().position() - from;
     EXPECT_GT(moved.z, 0.3f); // along the walk
+}
+
+TEST_F(FirstPersonTest, WalkingOnALooseBodyLeavesItWhereItIs) {
+    open(kOnCrate);
+    frames(30); // settle on the crate
+    const nm::Vec3 from = crate().transform().position();
+    walk(0.0f, -1.0f, 15);
+    EXPECT_GT(player().transform().position().z, 0.8f); // it walked, still on top
+    EXPECT_LT(glm::length(crate().transform().position() - from), 0.02f);
 }
 
 TEST_F(FirstPersonTest, GroundCastPassesThroughTheOwnCapsuleToTheFloor) {
