@@ -51,7 +51,7 @@ std::string format_number(double v) {
     return os.str();
 }
 
-enum class Arg { Word, Int, Count, Number, Coord, Bool, Updown, Type, Result, Key, Handler };
+enum class Arg { Word, Int, Count, Number, Coord, Bool, Updown, Type, Result, Key, Handler, App };
 
 struct Shape {
     std::vector<Arg> required;
@@ -93,6 +93,7 @@ const std::map<std::string, Shape>& shapes() {
         {"expect-event", {{A::Word, A::Count}, {}}},
         {"dump-prefs", {{}, {}}},
         {"quit", {{}, {}}},
+        {"app", {{A::App}, {}}},
     };
     return kShapes;
 }
@@ -149,6 +150,11 @@ void check_arg(Arg a, const std::string& w, int line, const std::string& cmd) {
     case Arg::Key:
         if (!key_from_name(w)) {
             bad("a key (Escape, I, Space, Up, Down, Left or Right)");
+        }
+        break;
+    case Arg::App:
+        if (w != "background" && w != "foreground") {
+            bad("background or foreground");
         }
         break;
     case Arg::Handler:
@@ -475,6 +481,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         expect(c, n == static_cast<std::size_t>(*parse_int(w[2])), w[2], std::to_string(n));
     } else if (cmd == "dump-prefs") {
         out_ << host_.prefs().dump_json() << std::endl;
+    } else if (cmd == "app") {
+        // The phone sends the game to the background (on desktop: the window loses focus).
+        rt.set_paused(w[1] == "background");
     } else if (cmd == "quit") {
         host_.quit();
         quit_ = true;

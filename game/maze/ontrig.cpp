@@ -262,6 +262,12 @@ void ontrig::on_application_quit() {
     }
 }
 
+void ontrig::on_application_pause(bool paused) {
+    if (paused) {
+        on_application_quit();
+    }
+}
+
 void ontrig::saveButton() {
     if (nm::Prefs::get_int(keys::noads) != 1 &&
         (admob == nullptr || !admob->showIntersitionalAd()) && nm::VideoAds::is_ready(kVideo)) {

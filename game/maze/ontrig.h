@@ -50,6 +50,8 @@ private:
     void on_trigger_enter(nm::Collider& other) override;
     void on_collision_enter(nm::Collision& collision) override;
     void on_application_quit() override;
+    // A phone may end a game in the background without another word: save as for quitting.
+    void on_application_pause(bool paused) override;
 
     void place_by_spawn_code();
     void show_gun(bool owned);
