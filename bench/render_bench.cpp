@@ -7,15 +7,15 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
 #include "engine/physics/physics_system.h"
+#include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/render_system.h"
+#include "engine/render/scene_components.h"
 #include "engine/services/services.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/screen_overlays.h"
 #include "game/state/product_settings.h"
-#include "engine/platform/sdl_window.h"
-#include "engine/render/render_system.h"
-#include "engine/render/scene_components.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -156,9 +156,8 @@ void BM_SceneFrame(benchmark::State& state) {
     runtime.add_subsystem(ui);
     runtime.add_subsystem(physics);
     runtime.add_subsystem(*system);
-    system->add_overlay([&](nm::Renderer& r, int w, int h) {
-        overlays.draw(r, runtime.scene(), w, h);
-    });
+    system->add_overlay(
+        [&](nm::Renderer& r, int w, int h) { overlays.draw(r, runtime.scene(), w, h); });
     std::filesystem::path file = g_scene;
     const bool synthetic = g_scene.empty();
     if (synthetic) {

@@ -20,7 +20,9 @@ void AudioSource::start() {
     }
 }
 
-void AudioSource::on_disable() { stop(); }
+void AudioSource::on_disable() {
+    stop();
+}
 
 void AudioSource::play() {
     AudioSystem* audio = AudioSystem::current();

@@ -11,8 +11,7 @@ AudioSystem* g_audio = nullptr;
 constexpr int kMusicChannel = -2;
 } // namespace
 
-AudioSystem::AudioSystem(bool headless, AudioDevice::Log log)
-    : device_(std::move(log), headless) {
+AudioSystem::AudioSystem(bool headless, AudioDevice::Log log) : device_(std::move(log), headless) {
     device_.open();
     if (headless) {
         // Nothing is heard: the names are enough to record what would play.
@@ -33,7 +32,9 @@ AudioSystem::~AudioSystem() {
     }
 }
 
-AudioSystem* AudioSystem::current() { return g_audio; }
+AudioSystem* AudioSystem::current() {
+    return g_audio;
+}
 
 int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music) {
     auto it = clips_.find(clip);
@@ -66,8 +67,12 @@ bool AudioSystem::is_playing(int channel) const {
     return channel != kNoChannel && device_.is_playing(channel);
 }
 
-void AudioSystem::set_volume(float volume) { device_.set_master_volume(volume); }
+void AudioSystem::set_volume(float volume) {
+    device_.set_master_volume(volume);
+}
 
-float AudioSystem::volume() const { return device_.master_volume(); }
+float AudioSystem::volume() const {
+    return device_.master_volume();
+}
 
 } // namespace nm

@@ -3,7 +3,6 @@
 #include "engine/input/input.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>

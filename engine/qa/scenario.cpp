@@ -235,8 +235,8 @@ std::vector<ScenarioCommand> parse_scenario(std::istream& in) {
         const std::size_t given = words.size() - 1;
         if (given < shape.required.size() ||
             given > shape.required.size() + shape.optional.size()) {
-            throw ScriptError(n, cmd + ": wrong number of arguments (" + std::to_string(given) +
-                                     ")");
+            throw ScriptError(n,
+                              cmd + ": wrong number of arguments (" + std::to_string(given) + ")");
         }
         for (std::size_t i = 0; i < given; ++i) {
             const Arg a = i < shape.required.size() ? shape.required[i]
@@ -338,8 +338,8 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
     Runtime& rt = Runtime::current();
 
     if (cmd == "frames" || cmd == "seconds") {
-        const long long n = cmd == "frames" ? *parse_int(w[1])
-                                            : std::llround(*parse_number(w[1]) * 60.0);
+        const long long n =
+            cmd == "frames" ? *parse_int(w[1]) : std::llround(*parse_number(w[1]) * 60.0);
         for (long long i = 0; i < n && !quit_; ++i) {
             host_.run_frame();
             quit_ = rt.quit_requested();
@@ -370,8 +370,8 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         }
         const HandlerInfo* h = target->type()->handler(method);
         if (h == nullptr) {
-            throw ScriptError(c.line, "call: class \"" + cls + "\" has no handler \"" + method +
-                                          "\"");
+            throw ScriptError(c.line,
+                              "call: class \"" + cls + "\" has no handler \"" + method + "\"");
         }
         if (w.size() > 2 && !h->takes_int) {
             throw ScriptError(c.line, "call: " + w[1] + " takes no argument");
@@ -390,9 +390,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         }
         player(c).transform().set_position(target->transform().position());
     } else if (cmd == "place") {
-        require_object(c, 1).transform().set_position(
-            {static_cast<float>(*parse_number(w[2])), static_cast<float>(*parse_number(w[3])),
-             static_cast<float>(*parse_number(w[4]))});
+        require_object(c, 1).transform().set_position({static_cast<float>(*parse_number(w[2])),
+                                                       static_cast<float>(*parse_number(w[3])),
+                                                       static_cast<float>(*parse_number(w[4]))});
     } else if (cmd == "set-pref") {
         PrefStore& p = host_.prefs();
         if (w[2] == "int") {
@@ -428,9 +428,9 @@ void ScenarioRunner::execute(const ScenarioCommand& c) {
         expect(c, got == *parse_int(w[1]), w[1], std::to_string(got));
     } else if (cmd == "expect-active") {
         Object* o = any_object(c, 1);
-        const std::string got = o == nullptr                ? "no such object"
+        const std::string got = o == nullptr               ? "no such object"
                                 : o->active_in_hierarchy() ? "true"
-                                                            : "false";
+                                                           : "false";
         expect(c, got == w[2], w[2], got);
     } else if (cmd == "expect-text") {
         Object* o = any_object(c, 1);

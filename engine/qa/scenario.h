@@ -16,7 +16,7 @@ class PrefStore;
 
 struct ScenarioCommand {
     int line = 0;
-    std::string text;              // the line as written, for messages
+    std::string text;               // the line as written, for messages
     std::vector<std::string> words; // words[0] is the command
 };
 

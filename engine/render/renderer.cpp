@@ -590,8 +590,8 @@ void Renderer::draw(MeshId mesh, const Material& material, const glm::mat4& mode
     group->models.push_back(model);
 }
 
-void Renderer::draw_quad(const QuadRect& rect, TextureId texture, const glm::vec4& tint, const QuadRect& uv,
-                         float corner_radius) {
+void Renderer::draw_quad(const QuadRect& rect, TextureId texture, const glm::vec4& tint,
+                         const QuadRect& uv, float corner_radius) {
     Impl& r = *impl_;
     const GLuint tex = r.texture(texture);
     const glm::vec2 half(rect.w * 0.5f, rect.h * 0.5f);

@@ -5,12 +5,12 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/sdl_events.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs_subsystem.h"
-#include "engine/physics/physics_system.h"
 #include "engine/qa/scenario.h"
 #include "engine/qa/service_commands.h"
 #include "engine/qa/ui_commands.h"
@@ -25,7 +25,6 @@
 #include "game/state/product_settings.h"
 
 #include <SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -109,8 +108,7 @@ public:
                  }),
           prefs_frame_(store_), browser_(settings_.links(), cl.headless),
           audio_(cl.headless, [](std::string_view line) { nm::Log::write(line); }),
-          services_(services_options(cl, settings_)),
-          runtime_(std::move(catalogue)) {
+          services_(services_options(cl, settings_)), runtime_(std::move(catalogue)) {
         nm::Prefs::install(&store_);
         ProductSettings::install(&settings_);
         nm::Browser::install(&browser_);
@@ -210,8 +208,8 @@ private:
         screen_->window.drawable_size(w, h);
         nm::Ui::set_screen_size({float(w), float(h)});
         // The next frame is the one to keep as a picture (any frame may be a script's last).
-        screen_->render.set_capture(cl_.screenshot &&
-                                    (cl_.script || (cl_.frames && frames_shown_ + 1 == *cl_.frames)));
+        screen_->render.set_capture(
+            cl_.screenshot && (cl_.script || (cl_.frames && frames_shown_ + 1 == *cl_.frames)));
     }
 
     void handle(const nm::PlatformEvents& e) {
@@ -289,8 +287,8 @@ int run_app(int argc, char** argv) {
             (void)nm::parse_scenario_file(*cl.script);
         }
         const auto root = data_root();
-        auto settings = ProductSettings::load(cl.settings ? *cl.settings
-                                                          : root / "config" / "settings.json");
+        auto settings =
+            ProductSettings::load(cl.settings ? *cl.settings : root / "config" / "settings.json");
         auto catalogue = nm::SceneCatalogue::load(root / "scenes" / "catalogue.json");
         if (catalogue.find(cl.scene) == nullptr) {
             std::cerr << "nightmaze: --scene " << cl.scene << ": no scene with that index\n";

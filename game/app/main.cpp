@@ -1,3 +1,5 @@
 #include "game/app/app.h"
 
-int main(int argc, char** argv) { return run_app(argc, argv); }
+int main(int argc, char** argv) {
+    return run_app(argc, argv);
+}

@@ -4,7 +4,9 @@
 
 NM_REGISTER(coinsOnTrig, [](auto&) {});
 
-void coinsOnTrig::awake() { taken_flag::hide_if_taken(object(), keys::coin_taken(object().name())); }
+void coinsOnTrig::awake() {
+    taken_flag::hide_if_taken(object(), keys::coin_taken(object().name()));
+}
 
 void coinsOnTrig::on_trigger_enter(nm::Collider& other) {
     if (other.object().compare_tag(tags::Player) || other.object().compare_tag(tags::blaster)) {

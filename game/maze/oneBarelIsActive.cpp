@@ -4,7 +4,9 @@
 
 NM_REGISTER(oneBarelIsActive, [](auto&) {});
 
-void oneBarelIsActive::awake() { taken_flag::hide_if_taken(object(), keys::item_taken(object().name())); }
+void oneBarelIsActive::awake() {
+    taken_flag::hide_if_taken(object(), keys::item_taken(object().name()));
+}
 
 void oneBarelIsActive::on_trigger_enter(nm::Collider& other) {
     if (other.object().compare_tag(tags::Player)) {

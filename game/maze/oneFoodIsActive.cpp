@@ -4,7 +4,9 @@
 
 NM_REGISTER(oneFoodIsActive, [](auto&) {});
 
-void oneFoodIsActive::awake() { taken_flag::hide_if_taken(object(), keys::item_taken(object().name())); }
+void oneFoodIsActive::awake() {
+    taken_flag::hide_if_taken(object(), keys::item_taken(object().name()));
+}
 
 void oneFoodIsActive::on_trigger_enter(nm::Collider& other) {
     if (other.object().compare_tag(tags::Player)) {

@@ -18,6 +18,8 @@ inline void hide_if_taken(nm::Object& item, const std::string& key) {
     }
 }
 
-inline void mark(const std::string& key) { nm::Prefs::set_int(key, 1); }
+inline void mark(const std::string& key) {
+    nm::Prefs::set_int(key, 1);
+}
 
 } // namespace taken_flag

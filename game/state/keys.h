@@ -12,7 +12,7 @@ inline constexpr std::string_view Value = "Value"; // spawn code: 2, 3 homes; 10
 inline constexpr std::string_view XP = "XP";
 inline constexpr std::string_view YP = "YP";
 inline constexpr std::string_view ZP = "ZP";
-inline constexpr std::string_view d = "d"; // elapsed in-game hours of the run
+inline constexpr std::string_view d = "d";           // elapsed in-game hours of the run
 inline constexpr std::string_view Value1 = "Value1"; // 100 = "Health" holds the health, 1 = died
 inline constexpr std::string_view Health = "Health";
 inline constexpr std::string_view lastSavedDeg = "lastSavedDeg";
@@ -57,9 +57,17 @@ inline std::string coin_taken(std::string_view object_name) {
 inline std::string item_taken(std::string_view object_name) {
     return std::string(object_name) + "Destroyed";
 }
-inline std::string barrel_name(int i) { return "Barrel (" + std::to_string(i) + ")"; }
-inline std::string food_name(int i) { return "food" + std::to_string(i); }
-inline std::string barrel_taken(int i) { return item_taken(barrel_name(i)); }
-inline std::string food_taken(int i) { return item_taken(food_name(i)); }
+inline std::string barrel_name(int i) {
+    return "Barrel (" + std::to_string(i) + ")";
+}
+inline std::string food_name(int i) {
+    return "food" + std::to_string(i);
+}
+inline std::string barrel_taken(int i) {
+    return item_taken(barrel_name(i));
+}
+inline std::string food_taken(int i) {
+    return item_taken(food_name(i));
+}
 
 } // namespace keys

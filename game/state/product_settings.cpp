@@ -3,10 +3,9 @@
 #include "engine/core/registry.h"
 #include "engine/services/browser.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cassert>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -96,9 +95,8 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
     }
     s.interstitial_load_seconds = ads["interstitialLoadSeconds"].get<double>();
     s.video_game_id = r.text(ads, "ads", "videoGameId");
-    const bool seven_digits =
-        s.video_game_id.size() == 7 &&
-        s.video_game_id.find_first_not_of("0123456789") == std::string::npos;
+    const bool seven_digits = s.video_game_id.size() == 7 &&
+                              s.video_game_id.find_first_not_of("0123456789") == std::string::npos;
     if (!seven_digits) {
         r.fail("ads.videoGameId", "must be a seven-digit number, got \"" + s.video_game_id + "\"");
     }
@@ -117,4 +115,6 @@ const ProductSettings& ProductSettings::current() {
     return *g_settings;
 }
 
-void ProductSettings::install(const ProductSettings* s) { g_settings = s; }
+void ProductSettings::install(const ProductSettings* s) {
+    g_settings = s;
+}

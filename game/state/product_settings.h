@@ -13,7 +13,7 @@ struct ProductSettings {
         std::string title;
         std::string subtitle;
     };
-    std::map<std::string, Title> titles;      // by language code
+    std::map<std::string, Title> titles;       // by language code
     std::map<std::string, std::string> sequel; // by language code
     std::string home_page;
     std::string social_page;

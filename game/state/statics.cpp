@@ -15,7 +15,6 @@ const nm::StaticRegistration health_health1{"health.health1",
 const nm::StaticRegistration functional_first{"functional.first",
                                               [] { return double(functional::first); }};
 const nm::StaticRegistration ontrig_cnt{"ontrig.cnt", [] { return double(ontrig::cnt); }};
-const nm::StaticRegistration mobv_runable{"mobv.runable",
-                                          [] { return mobv::runable ? 1.0 : 0.0; }};
+const nm::StaticRegistration mobv_runable{"mobv.runable", [] { return mobv::runable ? 1.0 : 0.0; }};
 
 } // namespace

@@ -1,12 +1,12 @@
 // The program as a user meets it: flags, exit codes and messages, broken files, and a store
 // that survives being killed mid-write.
 
+#include "tests/support/game_process.h"
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include "tests/support/game_process.h"
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <random>

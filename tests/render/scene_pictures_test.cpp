@@ -4,7 +4,6 @@
 #include "tests/support/game_process.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace nm {
@@ -33,12 +32,12 @@ protected:
         const std::string prefs = (dir_ / "prefs.sqlite").string();
         if (!prefs_script.empty()) {
             std::ofstream(dir_ / "setup.scn") << prefs_script;
-            const auto setup = test::finish_game(
-                test::start_game(NM_GAME,
-                                 {"--headless", "--prefs", prefs, "--script",
-                                  (dir_ / "setup.scn").string()},
-                                 {}, dir_),
-                dir_);
+            const auto setup =
+                test::finish_game(test::start_game(NM_GAME,
+                                                   {"--headless", "--prefs", prefs, "--script",
+                                                    (dir_ / "setup.scn").string()},
+                                                   {}, dir_),
+                                  dir_);
             EXPECT_EQ(setup.code, 0) << setup.out << setup.err;
         }
         const fs::path png = dir_ / ("scene" + std::to_string(index) + ".png");

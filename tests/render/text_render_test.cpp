@@ -10,9 +10,8 @@
 #include "game/app/screen_overlays.h"
 #include "tests/render/gl_test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace nm {
 namespace {
@@ -89,7 +88,8 @@ TEST(TextRender, UkrainianSpanishAndFrenchLinesDrawWithEveryGlyph) {
                 if (sx < 0 || sy < 0 || sx >= shot.w || sy >= shot.h) {
                     continue;
                 }
-                const std::size_t i = (std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4;
+                const std::size_t i =
+                    (std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4;
                 const float a = img.pixels[i + 3] / 255.0f * cmd.color.a;
                 for (int c = 0; c < 3; ++c) {
                     const float want = float(bg[c]) * (1.0f - a) + 255.0f * cmd.color[c] * a;

@@ -18,8 +18,8 @@ TEST(Browser, OpensOnlyListedWebAddresses) {
     const Case cases[] = {
         {"https://example.com/home", true},
         {"http://example.com/page?a=1", true},
-        {"https://example.com/other", false},        // not in the settings
-        {"file:///etc/passwd", false},               // not a web address
+        {"https://example.com/other", false}, // not in the settings
+        {"file:///etc/passwd", false},        // not a web address
         {"javascript:alert(1)", false},
         {"HTTPS://example.com/home", false},
         {"", false},

@@ -2,13 +2,12 @@
 // day, the moving wall closes the only way in at night, and the pickups the shop restocks are
 // all there.
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,8 +111,8 @@ TEST(MazeLayout, TheLastRoomIsReachableByDayAndClosedOffAtNight) {
 
 TEST(MazeLayout, PickupsTheShopRestocksAreAllThere) {
     const Grid g = maze_grid();
-    EXPECT_EQ(g.count('b'), 40); // named Barrel (0) .. Barrel (39)
-    EXPECT_EQ(g.count('f'), 26); // named food0 .. food25
+    EXPECT_EQ(g.count('b'), 40);                // named Barrel (0) .. Barrel (39)
+    EXPECT_EQ(g.count('f'), 26);                // named food0 .. food25
     EXPECT_GT(g.count('c') + g.count('k'), 40); // many coins, most of them in the village
     EXPECT_EQ(g.count('L'), 1);
 }
