@@ -14,7 +14,7 @@ Registry& Registry::instance() {
     return registry;
 }
 
-TypeInfo& Registry::add(std::string name, std::type_index type) {
+TypeInfo& Registry::add(const std::string& name, std::type_index type) {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = type;

@@ -81,7 +81,7 @@ class Registry {
 public:
     static Registry& instance();
 
-    TypeInfo& add(std::string name, std::type_index type);
+    TypeInfo& add(const std::string& name, std::type_index type);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
     std::vector<const TypeInfo*> all() const;
@@ -128,7 +128,7 @@ private:
 
 template <class T> struct Registration {
     template <class Fn> Registration(std::string name, Fn&& describe) {
-        TypeInfo& info = Registry::instance().add(std::move(name), typeid(T));
+        TypeInfo& info = Registry::instance().add(name, typeid(T));
         info.create = [] { return std::make_unique<T>(); };
         info.clone = [](const Component& c) {
             return std::make_unique<T>(static_cast<const T&>(c));

@@ -92,11 +92,11 @@ glm::mat4 Transform::local_to_world() const {
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
-    return Vec3(local_to_world() * Vec4(local, 1.0f));
+    return {local_to_world() * Vec4(local, 1.0f)};
 }
 
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
-    return Vec3(glm::inverse(local_to_world()) * Vec4(world, 1.0f));
+    return {glm::inverse(local_to_world()) * Vec4(world, 1.0f)};
 }
 
 std::uint64_t Transform::version() const {

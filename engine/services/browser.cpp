@@ -12,7 +12,7 @@ namespace {
 Browser* g_browser = nullptr;
 } // namespace
 
-Browser::Browser(std::set<std::string> allowed, bool headless)
+Browser::Browser(const std::set<std::string>& allowed, bool headless)
     : allowed_(allowed.begin(), allowed.end()), headless_(headless) {}
 
 bool Browser::is_web_address(std::string_view url) {

@@ -11,7 +11,7 @@ namespace nm {
 class Browser {
 public:
     // `allowed` are the addresses from the product settings; `headless` records without opening.
-    Browser(std::set<std::string> allowed, bool headless);
+    Browser(const std::set<std::string>& allowed, bool headless);
     // Returns false (and logs why) for an address that is not allowed.
     bool open(std::string_view url);
 

@@ -102,8 +102,8 @@ TEST(MazeLayout, TheLastRoomIsReachableByDayAndClosedOffAtNight) {
     // At night the moving wall stands with its centre at x = 126, 14 m wide, in the gate row.
     const auto gate = g.cell_at(126.0f, 296.5f);
     std::set<std::pair<int, int>> closed;
-    for (float x = 119.5f; x < 133.0f; x += g.cell) {
-        closed.insert(g.cell_at(x, 296.5f));
+    for (int i = 0; 119.5f + float(i) * g.cell < 133.0f; ++i) {
+        closed.insert(g.cell_at(119.5f + float(i) * g.cell, 296.5f));
     }
     EXPECT_TRUE(closed.contains(gate));
     EXPECT_FALSE(g.reachable(spawn, last_room, closed)) << "the maze has a way in by night";
