@@ -31,7 +31,8 @@ std::map<std::string, std::size_t, std::less<>>& event_counts() {
 void Log::write(std::string_view line) {
     LogState& s = log_state();
     if (s.file.is_open()) {
-        s.file << line << '\n';
+        // Flushed at once: the log must survive a crash or a kill.
+        s.file << line << std::endl;
     }
     if (s.echo) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
