@@ -226,6 +226,8 @@ struct PhysicsWorld::Impl {
         const Filter filter =
             object.is_controller ? kControllerFilter : filter_for(object.kind, object.trigger);
         world.addRigidBody(object.body.get(), filter.group, filter.mask);
+        // Adding a body gives it the world's gravity; a body without gravity keeps none.
+        object.body->setGravity(to_bt(gravity_for(object)));
     }
 
     void leave(Object& object) { world.removeRigidBody(object.body.get()); }

@@ -156,6 +156,24 @@ TEST(PhysicsWorldTest, ForceActsForOneStepOnly) {
     EXPECT_NEAR(world.velocity(ball).x, 10.f / 2.f * kStep, 1e-4f);
 }
 
+TEST(PhysicsWorldTest, BodyMadeWithoutGravityFloats) {
+    PhysicsWorld world;
+    BodyDesc desc;
+    desc.shape.kind = ShapeKind::Sphere;
+    desc.kind = BodyKind::Dynamic;
+    desc.position = {0, 5, 0};
+    desc.use_gravity = false;
+    const BodyId ball = world.add_body(desc);
+    for (int i = 0; i < 50; ++i) {
+        world.step(kStep);
+    }
+    EXPECT_NEAR(world.position(ball).y, 5.f, 1e-4f);
+    world.set_body_enabled(ball, false);
+    world.set_body_enabled(ball, true); // entering the world again keeps it weightless
+    world.step(kStep);
+    EXPECT_NEAR(world.velocity(ball).y, 0.f, 1e-4f);
+}
+
 TEST(PhysicsWorldTest, KinematicBodyHoldsUntilMadeDynamic) {
     PhysicsWorld world;
     const BodyId box = add_box(world, {0, 5, 0}, {1, 1, 1}, 2, BodyKind::Kinematic);
