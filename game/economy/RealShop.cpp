@@ -1,0 +1,23 @@
+#include "game/economy/RealShop.h"
+
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "game/state/names.h"
+
+NM_REGISTER(RealShop, [](auto& t) {
+    t.field("load", &RealShop::load);
+    t.handler("loadS", &RealShop::loadS);
+    t.handler("openScene", &RealShop::openScene);
+});
+
+void RealShop::loadS() {
+    openScene(scenes::MainMenu);
+}
+
+void RealShop::openScene(int id) {
+    if (load != nullptr) {
+        load->set_active(true);
+    }
+    nm::SceneManager::load_scene(id);
+}
