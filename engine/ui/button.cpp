@@ -31,6 +31,7 @@ Vec4 Button::tint() const {
 void Button::on_pointer_down(const PointerEvent& /*event*/) {
     ++presses_;
     if (interactable) {
+        Ui::play_sound(clickSound);
         run(onPointerDown);
     }
 }
@@ -78,7 +79,8 @@ template <class T> TypeBuilder<T>& button_fields(TypeBuilder<T>& t) {
         .field("disabledColor", member_of<T>(&Button::disabledColor))
         .field("onClick", member_of<T>(&Button::onClick))
         .field("onPointerDown", member_of<T>(&Button::onPointerDown))
-        .field("onPointerUp", member_of<T>(&Button::onPointerUp));
+        .field("onPointerUp", member_of<T>(&Button::onPointerUp))
+        .field("clickSound", member_of<T>(&Button::clickSound));
 }
 
 NM_REGISTER(Button, [](auto& t) { button_fields(t); });

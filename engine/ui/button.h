@@ -18,6 +18,8 @@ public:
     std::vector<HandlerBinding> onClick;
     std::vector<HandlerBinding> onPointerDown;
     std::vector<HandlerBinding> onPointerUp;
+    // Played when a finger presses the button; empty for silence.
+    std::string clickSound = "click";
 
     // Held by at least one pointer that went down on it.
     bool pressed() const { return presses_ > 0; }
@@ -38,6 +40,9 @@ private:
 class JoyButton : public Button {
 public:
     std::string button = "Jump";
+
+    // The stick's buttons make the sounds of what they do, not a click.
+    JoyButton() { clickSound.clear(); }
 
     void on_pointer_down(const PointerEvent& event) override;
     void on_pointer_up(const PointerEvent& event) override;

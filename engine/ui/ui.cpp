@@ -14,6 +14,7 @@ struct Screen {
     Vec2 size{1560.0f, 720.0f};
     SafeArea safe;
     std::function<bool()> blocked;
+    std::function<void(std::string_view)> play_sound;
 };
 
 Screen& screen() {
@@ -41,6 +42,16 @@ SafeArea Ui::safe_area() {
 
 void Ui::set_input_blocker(std::function<bool()> blocked) {
     screen().blocked = std::move(blocked);
+}
+
+void Ui::set_sound_player(std::function<void(std::string_view clip)> play) {
+    screen().play_sound = std::move(play);
+}
+
+void Ui::play_sound(std::string_view clip) {
+    if (screen().play_sound && !clip.empty()) {
+        screen().play_sound(clip);
+    }
 }
 
 bool Ui::input_blocked() {

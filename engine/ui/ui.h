@@ -63,6 +63,9 @@ public:
     static Vec2 screen_size();
     // While `blocked` answers true (a full-screen ad is up), new presses reach no element.
     static void set_input_blocker(std::function<bool()> blocked);
+    // How interface sounds (button clicks) reach the speakers; none plays until one is set.
+    static void set_sound_player(std::function<void(std::string_view clip)> play);
+    static void play_sound(std::string_view clip);
     static bool input_blocked();
     static void set_safe_area(SafeArea area);
     static SafeArea safe_area();

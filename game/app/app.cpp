@@ -119,6 +119,8 @@ public:
         runtime_.add_subsystem(prefs_frame_);
         runtime_.add_subsystem(input_frame_);
         nm::Ui::set_input_blocker([this] { return services_.modal_open(); });
+        nm::Ui::set_sound_player(
+            [this](std::string_view clip) { audio_.play(clip, 1.0f, false, false); });
         if (!cl.headless || cl.screenshot) {
             if (cl.headless && std::getenv("DISPLAY") == nullptr) {
                 // No display: pictures come from an offscreen GL context.
@@ -135,6 +137,7 @@ public:
     Game& operator=(const Game&) = delete;
     ~Game() override {
         nm::Ui::set_input_blocker({});
+        nm::Ui::set_sound_player({});
         nm::Browser::install(nullptr);
         ProductSettings::install(nullptr);
         nm::Prefs::install(nullptr);
