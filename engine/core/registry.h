@@ -127,7 +127,7 @@ private:
 };
 
 template <class T> struct Registration {
-    template <class Fn> Registration(std::string name, Fn&& describe) {
+    template <class Fn> Registration(const std::string& name, Fn&& describe) {
         TypeInfo& info = Registry::instance().add(name, typeid(T));
         info.create = [] { return std::make_unique<T>(); };
         info.clone = [](const Component& c) {

@@ -3,15 +3,18 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <cmath>
 
 nm::Routine LandingDip::DoBobCycle() {
     const float step = nm::Time::fixed_delta_time();
-    for (float t = 0.0f; t < BobDuration; t += step) {
-        m_Offset = BobAmount * std::min(t / BobDuration, 1.0f);
+    // Counted in whole steps, so that no rounding adds or drops one.
+    const int steps = static_cast<int>(std::ceil(BobDuration / step - 1e-4f));
+    for (int i = 0; i < steps; ++i) {
+        m_Offset = BobAmount * std::min(float(i) * step / BobDuration, 1.0f);
         co_await nm::wait_seconds(step);
     }
-    for (float t = 0.0f; t < BobDuration; t += step) {
-        m_Offset = BobAmount * (1.0f - std::min(t / BobDuration, 1.0f));
+    for (int i = 0; i < steps; ++i) {
+        m_Offset = BobAmount * (1.0f - std::min(float(i) * step / BobDuration, 1.0f));
         co_await nm::wait_seconds(step);
     }
     m_Offset = 0.0f;
