@@ -23,10 +23,6 @@ void Collider::on_disable() {
     }
 }
 
-void Collider::on_destroy() {
-    on_disable();
-}
-
 bool BoxCollider::describe(ShapeDesc& shape) const {
     shape.kind = ShapeKind::Box;
     shape.size = size;

@@ -28,7 +28,6 @@ public:
 
     void on_enable() override;
     void on_disable() override;
-    void on_destroy() override;
 
 private:
     friend class PhysicsSystem;

@@ -74,10 +74,6 @@ void Rigidbody::on_disable() {
     }
 }
 
-void Rigidbody::on_destroy() {
-    on_disable();
-}
-
 NM_REGISTER(Rigidbody, [](auto& t) {
     t.field("mass", &Rigidbody::mass)
         .field("isKinematic", &Rigidbody::isKinematic)

@@ -167,8 +167,7 @@ void mobv::settingsLoad() {
 
 void mobv::leave(const char* handler) {
     nm::Time::set_time_scale(1.0f);
-    nm::Prefs::set_int(keys::Value1, 100);
-    nm::Prefs::set_float(keys::Health, health::health1);
+    health::store();
     if (load != nullptr) {
         load->set_active(true);
     }
