@@ -1,6 +1,6 @@
 #include "engine/qa/ui_commands.h"
 
-#include "engine/core/runtime.h"
+#include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/ui/element.h"
 
@@ -15,7 +15,7 @@ constexpr int kFinger = kPrimaryPointer;
 // The centre of the named object's element, where the finger goes down.
 Vec2 element_centre(const ScenarioCommand& c) {
     const std::string& name = c.words[1];
-    Object* o = Runtime::current().scene().find_any(name);
+    Object* o = scenario_object(name);
     if (o == nullptr) {
         throw ScriptError(c.line, c.words[0] + ": no object named \"" + name + "\"");
     }
@@ -49,13 +49,12 @@ void add_ui_commands(ScenarioRunner& runner, std::function<void()> run_frame) {
         run_frame();
     });
     runner.add_extension("drag", [run_frame](const ScenarioCommand& c) {
-        // The runner checked the words: two numbers and a count.
-        const Vec2 step(std::stof(c.words[2]), std::stof(c.words[3]));
-        const long long frames = std::stoll(c.words[4]);
+        const Vec2 step(float(c.number(2)), float(c.number(3)));
+        const int frames = c.integer(4);
         Vec2 at = element_centre(c);
         Input::set_pointer(kFinger, at, true);
         run_frame();
-        for (long long i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames; ++i) {
             at += step;
             Input::set_pointer(kFinger, at, true);
             run_frame();
