@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -105,6 +106,10 @@ TEST_F(Cli, BadScriptLinesExitTwoNamingTheLine) {
         {"frames 1\ncall nothing.here\n", "line 2: call: no behaviour of class \"nothing\""},
         {"video-ready movie true\n", "line 1: video-ready: no placement \"movie\""},
         {"scene 99\n", "line 1: scene: no scene with index 99"},
+        {"frames 1\naxis Horizontal 2\n", "line 2: axis: expected a number from -1 to 1"},
+        {"drag \"TouchField\" 1e39 0 1\n", "line 1: drag: expected a number, got \"1e39\""},
+        {"frames 1\n\nframes 4294967296\n", "line 3: frames: expected a count"},
+        {"quit\nframes 1\n", "line 2: frames: the game has already quit (line 1)"},
     };
     for (const auto& c : cases) {
         const Result r = run(headless(c.script));
@@ -126,6 +131,26 @@ TEST_F(Cli, FailedExpectationsExitOneAndSayWhat) {
     const Result ok = run(headless("expect-scene 0\n"));
     EXPECT_EQ(ok.code, 0);
     EXPECT_NE(ok.out.find("ok: 1 expectations"), std::string::npos) << ok.out;
+}
+
+// The windowed loop feeds its own fingers and leaves the script's alone: a drag on the stick
+// walks the player as far as it does headless.
+TEST_F(Cli, AScriptedDragActsInAWindowAsHeadless) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display for a window";
+    }
+    auto args = headless("tap \"StartOk\"\nframes 30\n"
+                         "expect-position \"Player\" 83.2 _ 351.9 0.01\n"
+                         "drag \"Stick\" 0 -5 60\nframes 5\n"
+                         "expect-position \"Player\" 83.2 _ 346.9 0.1\n");
+    args.insert(args.end(), {"--scene", "1"});
+    const Result headless_run = run(args);
+    EXPECT_EQ(headless_run.code, 0) << headless_run.out << headless_run.err;
+    args.erase(args.begin()); // --headless
+    fs::remove(dir_ / "prefs.sqlite");
+    const Result windowed = run(args);
+    EXPECT_EQ(windowed.code, 0) << windowed.out << windowed.err;
+    EXPECT_NE(windowed.out.find("ok: 2 expectations"), std::string::npos) << windowed.out;
 }
 
 TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
