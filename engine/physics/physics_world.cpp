@@ -13,8 +13,10 @@ namespace nm {
 namespace {
 
 // Broadphase groups. Pairs that can never matter (static against static or kinematic, kinematic
-// against kinematic, controllers against what they sweep themselves) are dropped before the
-// narrowphase; kGroupQuery lets casts see solids and never triggers.
+// against kinematic, controllers against static bodies, which they sweep themselves) are dropped
+// before the narrowphase; kGroupQuery lets casts see solids and never triggers. A kinematic body
+// that a script drives into a controller reports the contact, as a creature walking into the
+// player does.
 constexpr int kGroupStatic = 1 << 0;
 constexpr int kGroupKinematic = 1 << 1;
 constexpr int kGroupDynamic = 1 << 2;
@@ -30,7 +32,8 @@ struct Filter {
     int mask;
 };
 
-constexpr Filter kControllerFilter{kGroupController, kGroupDynamic | kTriggers | kGroupQuery};
+constexpr Filter kControllerFilter{kGroupController,
+                                   kGroupKinematic | kGroupDynamic | kTriggers | kGroupQuery};
 
 Filter filter_for(BodyKind kind, bool trigger) {
     if (trigger) {
@@ -44,7 +47,7 @@ Filter filter_for(BodyKind kind, bool trigger) {
     case BodyKind::Static:
         return {kGroupStatic, kGroupDynamic | kGroupMovingTrigger | kGroupQuery};
     case BodyKind::Kinematic:
-        return {kGroupKinematic, kGroupDynamic | kTriggers | kGroupQuery};
+        return {kGroupKinematic, kGroupDynamic | kGroupController | kTriggers | kGroupQuery};
     case BodyKind::Dynamic:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/platform/sdl_window.h"
+#include "engine/render/creature_components.h"
 #include "engine/render/scene_components.h"
 
 namespace nm {
@@ -39,6 +40,7 @@ void RenderSystem::scene_unloaded() {
     environment_ = Environment();
     camera_ = nullptr;
     dynamic_.clear();
+    creatures_.clear();
     statics_.clear();
     built_.clear();
     built_valid_ = false;
@@ -50,6 +52,7 @@ void RenderSystem::gather() {
     camera_ = nullptr;
     const Light* light = nullptr;
     dynamic_.clear();
+    creatures_.clear();
     statics_.clear();
     for (const Component* c : scene_->components()) {
         if (!c->is_active_and_enabled()) {
@@ -61,6 +64,8 @@ void RenderSystem::gather() {
             } else {
                 dynamic_.push_back(r);
             }
+        } else if (const auto* creature = dynamic_cast<const CreatureRenderer*>(c)) {
+            creatures_.push_back(creature);
         } else if (const auto* cam = dynamic_cast<const Camera*>(c)) {
             camera_ = camera_ != nullptr ? camera_ : cam;
         } else if (const auto* l = dynamic_cast<const Light*>(c)) {
@@ -93,6 +98,32 @@ void RenderSystem::rebuild_statics() {
     ++static_builds_;
 }
 
+const std::array<MeshId, 3>& RenderSystem::creature_meshes(const CreatureRenderer& c) {
+    const int pose = c.pose();
+    const auto key = std::make_pair(static_cast<int>(c.kind), pose);
+    auto it = creature_meshes_.find(key);
+    if (it == creature_meshes_.end()) {
+        const float phase = static_cast<float>(pose) / static_cast<float>(CreatureRenderer::kPoses);
+        const CreatureMesh m = make_creature(c.kind, phase, pose == CreatureRenderer::kPoses);
+        it = creature_meshes_
+                 .emplace(key, std::array<MeshId, 3>{renderer_->create_mesh(m.body),
+                                                     renderer_->create_mesh(m.limbs),
+                                                     renderer_->create_mesh(m.glow)})
+                 .first;
+    }
+    return it->second;
+}
+
+void RenderSystem::draw_creatures() {
+    for (const CreatureRenderer* c : creatures_) {
+        const std::array<MeshId, 3>& meshes = creature_meshes(*c);
+        const glm::mat4 model = c->transform().local_to_world();
+        renderer_->draw(meshes[0], c->body_material(), model);
+        renderer_->draw(meshes[1], c->limb_material(), model);
+        renderer_->draw(meshes[2], c->glow_material(), model);
+    }
+}
+
 void RenderSystem::render() {
     window_.drawable_size(frame_.viewport_width, frame_.viewport_height);
     const int w = frame_.viewport_width;
@@ -114,6 +145,7 @@ void RenderSystem::render() {
         for (const MeshRenderer* r : dynamic_) {
             renderer_->draw(mesh_id(*r), r->material(), r->transform().local_to_world());
         }
+        draw_creatures();
     }
     for (const Overlay& overlay : overlays_) {
         overlay(*renderer_, w, h);

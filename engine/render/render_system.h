@@ -7,9 +7,12 @@
 #include "engine/render/environment.h"
 #include "engine/render/renderer.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace nm {
@@ -17,6 +20,7 @@ namespace nm {
 class SdlWindow;
 class MeshRenderer;
 class Camera;
+class CreatureRenderer;
 
 // The back buffer of a frame, RGBA with the top row first.
 struct Picture {
@@ -64,6 +68,9 @@ private:
     };
 
     MeshId mesh_id(const MeshRenderer& r) const;
+    // The body, limb and glow meshes of a creature's pose, built the first time it is drawn.
+    const std::array<MeshId, 3>& creature_meshes(const CreatureRenderer& c);
+    void draw_creatures();
     void gather();
     void rebuild_statics();
 
@@ -77,6 +84,8 @@ private:
     const Camera* camera_ = nullptr;
     FrameDesc frame_;
     std::vector<const MeshRenderer*> dynamic_;
+    std::vector<const CreatureRenderer*> creatures_;
+    std::map<std::pair<int, int>, std::array<MeshId, 3>> creature_meshes_;
     std::vector<StaticEntry> statics_;
 
     std::vector<StaticEntry> built_;

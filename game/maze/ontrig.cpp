@@ -11,6 +11,7 @@
 #include "engine/services/video_ads.h"
 #include "game/economy/AdmobController.h"
 #include "game/maze/health.h"
+#include "game/maze/spidersbehavior.h"
 #include "game/maze/walls.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
@@ -68,12 +69,8 @@ bool live_spider(const nm::Object& other) {
     if (!other.compare_tag(tags::spider)) {
         return false;
     }
-    for (const auto& c : other.components()) {
-        if (c->type_name() == "spidersbehavior" && c->enabled()) {
-            return true;
-        }
-    }
-    return false;
+    const auto* behaviour = other.get_component<spidersbehavior>();
+    return behaviour != nullptr && behaviour->enabled();
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#include "game/maze/spidersbehavior.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
+#include "game/state/keys.h"
+#include "game/state/names.h"
+
+#include <array>
+#include <cmath>
+#include <sstream>
+#include <utility>
+
+NM_REGISTER(spidersbehavior, [](auto& t) {
+    t.field("wall", &spidersbehavior::wall)
+        .field("player", &spidersbehavior::player)
+        .field("mess", &spidersbehavior::mess);
+});
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kWarnings{{
+    {"Eng", "Spiders are close to you!"},
+    {"Ukr", "Павуки близько!"},
+    {"Esp", "¡Las arañas están cerca de ti!"},
+    {"Fra", "Les araignées sont proches de vous!"},
+}};
+
+} // namespace
+
+void spidersbehavior::awake() {
+    if (nm::Object* line = nm::find(names::message)) {
+        message = line->get_component<nm::Text>();
+    }
+    const std::string language = nm::Prefs::get_string(keys::Language);
+    for (const auto& [code, text] : kWarnings) {
+        if (language == code) {
+            mess = text;
+        }
+    }
+}
+
+void spidersbehavior::update() {
+    if (wall == nullptr || player == nullptr) {
+        return;
+    }
+    nm::Transform& t = transform();
+    const bool day = wall->transform().position().x == kDayWallX;
+    const nm::Vec3 target = player->transform().position();
+    const bool chasing = !day && target.z <= kChaseZ;
+    if (chasing) {
+        const nm::Vec3 to_player = target - t.position();
+        const nm::Vec3 facing = nm::rotate_towards(t.forward(), to_player, kTurn, 0.0f);
+        t.set_position(nm::move_towards(t.position(), target, kStep * nm::Time::time_scale()));
+        t.set_rotation(nm::look_rotation(facing, nm::kUp));
+    }
+    nm::Vec3 p = t.position();
+    p.y = day ? kDayY : kNightY;
+    t.set_position(p);
+    std::ostringstream line;
+    line << "x: " << std::abs(target.x - p.x) << "| y: " << std::abs(target.z - p.z);
+    nm::Log::write(line.str());
+    const nm::Vec3 gap = target - p;
+    warn(chasing && std::hypot(gap.x, gap.z) <= kWarnDistance);
+}
+
+void spidersbehavior::warn(bool close) {
+    if (message == nullptr) {
+        return;
+    }
+    const std::uint64_t frame = nm::Time::frame_count();
+    if (close) {
+        warned_frame_ = frame;
+        if (!warning_ || message->text != mess) {
+            message->text = mess;
+            warning_ = true;
+        }
+    } else if (warning_ && warned_frame_ + 1 < frame) {
+        message->text.clear();
+        warning_ = false;
+    }
+}
+
+void spidersbehavior::on_disable() {
+    // A shot spider stops warning at once; the others say so again next frame if they are close.
+    if (warning_ && message != nullptr) {
+        message->text.clear();
+    }
+    warning_ = false;
+}

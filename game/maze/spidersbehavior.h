@@ -1,0 +1,39 @@
+#pragma once
+// A spider of the deep maze: under the ground by day, up by night, and at night it runs at a
+// player who has come south of the chase line. While a live spider chases close by, the
+// "message" line warns the player.
+
+#include "engine/core/component.h"
+#include "engine/ui/text.h"
+
+#include <cstdint>
+#include <string>
+
+class spidersbehavior : public nm::Behaviour {
+public:
+    static constexpr float kDayWallX = 140.0f;
+    static constexpr float kChaseZ = -52.0f;
+    static constexpr float kStep = 0.4f; // per frame, times the time scale
+    static constexpr float kTurn = 1.0f; // radians per frame
+    static constexpr float kDayY = -10.0f;
+    static constexpr float kNightY = 0.0f;
+    // The warning shows while a chasing spider is this close: near enough that it matters,
+    // far enough to turn and shoot.
+    static constexpr float kWarnDistance = 30.0f;
+
+    nm::Object* wall = nullptr;
+    nm::Object* player = nullptr;
+    nm::Text* message = nullptr;
+    std::string mess;
+
+private:
+    void awake() override;
+    void update() override;
+    void on_disable() override;
+
+    void warn(bool close);
+
+    // The last frame in which some spider warned; the line clears once a frame passes without.
+    static inline std::uint64_t warned_frame_ = 0;
+    static inline bool warning_ = false;
+};
