@@ -1,11 +1,13 @@
 #include "game/app/app.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/register_types.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/register_types.h"
 #include "engine/platform/sdl_events.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
@@ -15,13 +17,17 @@
 #include "engine/qa/service_commands.h"
 #include "engine/qa/ui_commands.h"
 #include "engine/render/png.h"
+#include "engine/render/register_types.h"
 #include "engine/render/render_system.h"
 #include "engine/services/browser.h"
+#include "engine/services/register_types.h"
 #include "engine/services/services.h"
+#include "engine/ui/register_types.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/command_line.h"
 #include "game/app/screen_overlays.h"
+#include "game/register_types.h"
 #include "game/state/product_settings.h"
 
 #include <SDL.h>
@@ -281,6 +287,13 @@ int run_app(int argc, char** argv) {
         return 0;
     }
     try {
+        nm::Registry& registry = nm::Registry::instance();
+        nm::register_ui_types(registry);
+        nm::register_services_types(registry);
+        nm::register_physics_types(registry);
+        nm::register_audio_types(registry);
+        nm::register_render_types(registry);
+        register_game_types(registry);
         if (cl.log) {
             nm::Log::set_file(*cl.log);
         }

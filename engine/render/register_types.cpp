@@ -1,0 +1,16 @@
+#include "engine/render/register_types.h"
+
+#include "engine/core/registry.h"
+
+namespace nm {
+
+void register_render_types(Registry& registry) {
+    if (!registry.first_time("engine/render")) {
+        return;
+    }
+    NM_ADD_TYPE(registry, MeshRenderer);
+    NM_ADD_TYPE(registry, Camera);
+    NM_ADD_TYPE(registry, Light);
+}
+
+} // namespace nm
