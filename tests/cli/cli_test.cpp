@@ -280,3 +280,12 @@ TEST(Program, LinksNoLibraryOfTheProject) {
     EXPECT_EQ(listing.find("libnm_"), std::string::npos) << listing;
     EXPECT_EQ(listing.find(NM_BUILD_DIR), std::string::npos) << listing;
 }
+
+// Started where there is no display, the game says so and how to play headless, and stops.
+TEST_F(Cli, NoDisplayExitsTwoSayingHowToPlayHeadless) {
+    const Result r = run({"--prefs", (dir_ / "prefs.sqlite").string(), "--frames", "1"},
+                         {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
