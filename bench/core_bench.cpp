@@ -1,6 +1,5 @@
 // The frame loop's own cost: one frame with many behaviours that do nothing.
 
-#include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 
 #include <benchmark/benchmark.h>
@@ -13,8 +12,6 @@ class Idle : public nm::Behaviour {
 public:
     void update() override {}
 };
-
-NM_REGISTER(Idle, [](auto&) {});
 
 void frame_with_idle_behaviours(benchmark::State& state) {
     nm::Runtime rt{nm::SceneCatalogue{}};

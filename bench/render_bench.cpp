@@ -4,18 +4,23 @@
 //   render_bench [--scene FILE] [--camera X,Y,Z] [--frames N] [--no-msaa] [benchmark flags...]
 // A camera is added at --camera (default 0,14,-14) looking at the middle of the scene's meshes,
 // unless the scene has its own and no --camera is given.
+#include "engine/app/screen_overlays.h"
+#include "engine/audio/register_types.h"
+#include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/register_types.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/register_types.h"
 #include "engine/render/render_system.h"
 #include "engine/render/scene_components.h"
+#include "engine/services/register_types.h"
 #include "engine/services/services.h"
+#include "engine/ui/register_types.h"
 #include "engine/ui/ui_system.h"
-#include "game/app/screen_overlays.h"
-#include "game/state/product_settings.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -129,7 +134,7 @@ void BM_SceneFrame(benchmark::State& state) {
         return;
     }
 
-    // What the game's own scripts expect around them: a store, the product settings, physics,
+    // What scripts expect around them: a store, physics,
     // the interface (drawn on top) and the platform services.
     const auto prefs_file = std::filesystem::temp_directory_path() /
                             ("nm_render_bench_" + std::to_string(::getpid()) + ".sqlite");
@@ -144,13 +149,10 @@ void BM_SceneFrame(benchmark::State& state) {
     } remove_after{prefs_file};
     nm::PrefStore store(prefs_file);
     nm::Prefs::install(&store);
-    const ProductSettings settings =
-        ProductSettings::load(std::filesystem::path(NM_SOURCE_DIR) / "config" / "settings.json");
-    ProductSettings::install(&settings);
     nm::PhysicsSystem physics;
     nm::UiSystem ui;
     nm::ServicesSystem services({});
-    ScreenOverlays overlays(ui, services);
+    nm::ScreenOverlays overlays(ui, services);
     nm::Runtime runtime{nm::SceneCatalogue{}};
     runtime.add_subsystem(services);
     runtime.add_subsystem(ui);
@@ -219,7 +221,6 @@ void BM_SceneFrame(benchmark::State& state) {
     state.counters["draw_calls"] = system->last_stats().draw_calls;
     state.counters["triangles"] = static_cast<double>(system->last_stats().triangles);
     state.counters["static_builds"] = static_cast<double>(system->static_builds());
-    ProductSettings::install(nullptr);
     nm::Prefs::install(nullptr);
 }
 
@@ -251,6 +252,11 @@ void parse_options(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     parse_options(argc, argv);
+    nm::register_ui_types(nm::Registry::instance());
+    nm::register_services_types(nm::Registry::instance());
+    nm::register_physics_types(nm::Registry::instance());
+    nm::register_audio_types(nm::Registry::instance());
+    nm::register_render_types(nm::Registry::instance());
     benchmark::RegisterBenchmark(g_scene.empty() ? "BM_MazeFrame" : "BM_SceneFrame", BM_SceneFrame)
         ->Iterations(g_frames)
         ->Unit(benchmark::kMillisecond)

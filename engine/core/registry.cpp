@@ -1,5 +1,6 @@
 #include "engine/core/registry.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace nm {
@@ -14,9 +15,14 @@ Registry& Registry::instance() {
     return registry;
 }
 
-TypeInfo& Registry::add(const std::string& name, std::type_index type) {
+TypeInfo& Registry::add(const std::string& name, std::type_index type, std::string source) {
+    if (const TypeInfo* first = find(name)) {
+        throw DataError("type \"" + name + "\" is registered twice: by " + first->source +
+                        " and by " + source);
+    }
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
+    info->source = std::move(source);
     info->type = type;
     TypeInfo& ref = *info;
     types_[name] = std::move(info);
@@ -42,13 +48,25 @@ std::vector<const TypeInfo*> Registry::all() const {
     return out;
 }
 
-void Registry::add_static(std::string name, std::function<double()> read) {
-    statics_[std::move(name)] = std::move(read);
+void Registry::add_static(std::string name, std::function<double()> read, std::string source) {
+    if (auto it = statics_.find(name); it != statics_.end()) {
+        throw DataError("static \"" + name + "\" is registered twice: by " + it->second.source +
+                        " and by " + source);
+    }
+    statics_.emplace(std::move(name), Static{std::move(read), std::move(source)});
 }
 
 const std::function<double()>* Registry::find_static(std::string_view name) const {
     auto it = statics_.find(name);
-    return it != statics_.end() ? &it->second : nullptr;
+    return it != statics_.end() ? &it->second.read : nullptr;
+}
+
+bool Registry::first_time(std::string_view folder) {
+    if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) {
+        return false;
+    }
+    folders_.emplace_back(folder);
+    return true;
 }
 
 namespace {

@@ -1,8 +1,14 @@
 #pragma once
 // Component classes registered by the name that scene files use, with their fields and their
-// public handlers by name. Registration happens once per class, in the class's own file:
+// public handlers by name. Each class describes itself in its own file:
 //
 //   NM_REGISTER(walls, [](auto& t) { t.field("skyDay", &walls::skyDay); });
+//
+// and its folder's registration function, which the host calls at start-up, adds it:
+//
+//   NM_ADD_TYPE(registry, walls);
+//
+// Nothing registers itself from a static initialiser, which a static library may drop.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -65,6 +71,7 @@ struct FieldInfo {
 
 struct TypeInfo {
     std::string name;
+    std::string source; // who registered it, for error messages
     std::type_index type{typeid(void)};
     std::function<std::unique_ptr<Component>()> create;
     std::function<std::unique_ptr<Component>(const Component&)> clone;
@@ -77,23 +84,39 @@ struct TypeInfo {
 // Reading one field value from JSON; specialised per supported field type.
 template <class T, class Enable = void> struct FieldReader;
 
+template <class T> class TypeBuilder;
+
 class Registry {
 public:
     static Registry& instance();
 
-    TypeInfo& add(const std::string& name, std::type_index type);
+    // `source` says who registers (a class and its file), so that a name registered twice is
+    // reported with both: that throws a DataError, as a silent replacement would leave
+    // components of the first class pointing at freed descriptions.
+    TypeInfo& add(const std::string& name, std::type_index type, std::string source);
+    template <class T, class Fn>
+    void add_type(const std::string& name, std::string source, Fn&& describe);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
     std::vector<const TypeInfo*> all() const;
 
     // Shared static values that QA tools read by name ("walls.day").
-    void add_static(std::string name, std::function<double()> read);
+    void add_static(std::string name, std::function<double()> read, std::string source);
     const std::function<double()>* find_static(std::string_view name) const;
+
+    // A folder's registration function asks this first: true only on the first call for that
+    // folder, so that folders may register the folders they build on.
+    bool first_time(std::string_view folder);
 
 private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types_;
     std::map<std::type_index, TypeInfo*> by_type_;
-    std::map<std::string, std::function<double()>, std::less<>> statics_;
+    struct Static {
+        std::function<double()> read;
+        std::string source;
+    };
+    std::map<std::string, Static, std::less<>> statics_;
+    std::vector<std::string> folders_;
 };
 
 template <class T> class TypeBuilder {
@@ -126,34 +149,28 @@ private:
     TypeInfo& info_;
 };
 
-template <class T> struct Registration {
-    template <class Fn> Registration(const std::string& name, Fn&& describe) {
-        TypeInfo& info = Registry::instance().add(name, typeid(T));
-        info.create = [] { return std::make_unique<T>(); };
-        info.clone = [](const Component& c) {
-            return std::make_unique<T>(static_cast<const T&>(c));
-        };
-        TypeBuilder<T> builder(info);
-        describe(builder);
-    }
-};
+template <class T, class Fn>
+void Registry::add_type(const std::string& name, std::string source, Fn&& describe) {
+    TypeInfo& info = add(name, typeid(T), std::move(source));
+    info.create = [] { return std::make_unique<T>(); };
+    info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+    TypeBuilder<T> builder(info);
+    describe(builder);
+}
 
-// Registers a shared static value for QA tools.
-struct StaticRegistration {
-    StaticRegistration(std::string name, std::function<double()> read) {
-        Registry::instance().add_static(std::move(name), std::move(read));
-    }
-};
-
-#define NM_REGISTER(Type, ...)                                                                     \
-    static const ::nm::Registration<Type> nm_registration_##Type {                                 \
-#Type, __VA_ARGS__                                                                         \
-    }
+// In a class's own file, at the namespace scope of its folder's registration function.
+#define NM_REGISTER(Type, ...) NM_REGISTER_NAMED(Type, #Type, __VA_ARGS__)
 
 #define NM_REGISTER_NAMED(Type, Name, ...)                                                         \
-    static const ::nm::Registration<Type> nm_registration_##Type {                                 \
-        Name, __VA_ARGS__                                                                          \
-    }
+    void nm_register_##Type(::nm::Registry& registry) {                                            \
+        registry.add_type<Type>(Name, #Type " in " __FILE__, __VA_ARGS__);                         \
+    }                                                                                              \
+    static_assert(true, "")
+
+// In a folder's registration function: adds a class described with NM_REGISTER.
+#define NM_ADD_TYPE(registry, Type)                                                                \
+    void nm_register_##Type(::nm::Registry&);                                                      \
+    nm_register_##Type(registry)
 
 // Field readers for the types that scene files can set.
 template <> struct FieldReader<float> {

@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cctype>
 
@@ -12,8 +11,8 @@ namespace {
 Browser* g_browser = nullptr;
 } // namespace
 
-Browser::Browser(const std::set<std::string>& allowed, bool headless)
-    : allowed_(allowed.begin(), allowed.end()), headless_(headless) {}
+Browser::Browser(const std::set<std::string>& allowed, Opener open)
+    : allowed_(allowed.begin(), allowed.end()), open_(std::move(open)) {}
 
 bool Browser::is_web_address(std::string_view url) {
     const auto scheme_end = url.find("://");
@@ -41,11 +40,8 @@ bool Browser::open(std::string_view url) {
         return false;
     }
     Events::record("url.open " + std::string(url));
-    if (!headless_) {
-        const std::string u(url);
-        if (SDL_OpenURL(u.c_str()) != 0) {
-            Log::write("browser: could not open \"" + u + "\": " + SDL_GetError());
-        }
+    if (open_ && !open_(std::string(url))) {
+        Log::write("browser: could not open \"" + std::string(url) + "\"");
     }
     return true;
 }

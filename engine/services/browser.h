@@ -2,6 +2,7 @@
 // Opens web pages in the system browser. Only http and https addresses that the product
 // settings list may be opened, and never through a shell.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -10,8 +11,11 @@ namespace nm {
 
 class Browser {
 public:
-    // `allowed` are the addresses from the product settings; `headless` records without opening.
-    Browser(const std::set<std::string>& allowed, bool headless);
+    // The platform's way to open an address; false when it could not.
+    using Opener = std::function<bool(const std::string&)>;
+    // `allowed` are the addresses from the product settings; without `open` an allowed address
+    // is only recorded.
+    Browser(const std::set<std::string>& allowed, Opener open);
     // Returns false (and logs why) for an address that is not allowed.
     bool open(std::string_view url);
 
@@ -22,7 +26,7 @@ public:
 
 private:
     std::set<std::string, std::less<>> allowed_;
-    bool headless_;
+    Opener open_;
 };
 
 } // namespace nm

@@ -1,5 +1,19 @@
-#include "game/app/app.h"
+// The program: the engine's host with the game's classes and product settings.
+
+#include "engine/app/host.h"
+#include "game/register_types.h"
+#include "game/state/product_settings.h"
 
 int main(int argc, char** argv) {
-    return run_app(argc, argv);
+    ProductSettings settings;
+    nm::GameDescription game;
+    game.register_types = register_game_types;
+    game.load_settings = [&settings](const std::filesystem::path& file) {
+        settings = ProductSettings::load(file);
+        ProductSettings::install(&settings);
+        return settings.services();
+    };
+    const int code = nm::run_host(argc, argv, game);
+    ProductSettings::install(nullptr);
+    return code;
 }

@@ -118,3 +118,13 @@ const ProductSettings& ProductSettings::current() {
 void ProductSettings::install(const ProductSettings* s) {
     g_settings = s;
 }
+
+nm::ServiceSettings ProductSettings::services() const {
+    nm::ServiceSettings s;
+    s.links = links();
+    s.interstitial_load_seconds = interstitial_load_seconds;
+    for (const auto& [name, listing] : products) {
+        s.products.push_back({{listing.id}, listing.title, listing.price});
+    }
+    return s;
+}

@@ -3,6 +3,8 @@
 // sequel's title, web links, ad identifiers and in-app product identifiers. Checked whole at
 // start-up, so a missing or malformed entry stops the game with a message naming it.
 
+#include "engine/app/host.h"
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -33,6 +35,8 @@ struct ProductSettings {
     // Throws nm::DataError naming the file and the field.
     static ProductSettings load(const std::filesystem::path& file);
     std::set<std::string> links() const { return {home_page, social_page, store_page}; }
+    // What the host's services need: the links, the ads' timing and the store's listings.
+    nm::ServiceSettings services() const;
     // The settings of the running program.
     static const ProductSettings& current();
     static void install(const ProductSettings* s);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -288,3 +289,28 @@ TEST_F(Cli, KilledMidWriteTheStoreOpensWithWrittenValues) {
 }
 
 } // namespace
+
+// The program is one file: every part of the project is linked in, none is a shared library
+// beside it.
+TEST(Program, LinksNoLibraryOfTheProject) {
+    FILE* p = ::popen(("ldd " + std::string(NM_GAME)).c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string listing;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) {
+        listing += buf;
+    }
+    ASSERT_EQ(::pclose(p), 0) << listing;
+    EXPECT_NE(listing.find("libSDL2"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("libnm_"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find(NM_BUILD_DIR), std::string::npos) << listing;
+}
+
+// Started where there is no display, the game says so and how to play headless, and stops.
+TEST_F(Cli, NoDisplayExitsTwoSayingHowToPlayHeadless) {
+    const Result r = run({"--prefs", (dir_ / "prefs.sqlite").string(), "--frames", "1"},
+                         {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}

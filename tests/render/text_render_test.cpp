@@ -1,13 +1,13 @@
 // The game's lines in Ukrainian, Spanish and French reach the screen whole: every glyph is in
 // the font, and the drawn pixels match a reference the test composes from the font itself.
 
+#include "engine/app/screen_overlays.h"
 #include "engine/core/runtime.h"
 #include "engine/render/render_system.h"
 #include "engine/services/services.h"
 #include "engine/ui/element.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/app/screen_overlays.h"
 #include "tests/render/gl_test_support.h"
 
 #include <cmath>

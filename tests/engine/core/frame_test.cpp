@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/test_types.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -44,8 +45,8 @@ public:
     void note(const std::string& what) { journal().push_back(label + "." + what); }
 };
 
-NM_REGISTER(Recorder,
-            [](auto& t) { t.field("label", &Recorder::label).handler("ping", &Recorder::ping); });
+NM_TEST_TYPE(Recorder,
+             [](auto& t) { t.field("label", &Recorder::label).handler("ping", &Recorder::ping); });
 
 // Logs the engine-side steps of the frame.
 class RecordingSubsystem : public Subsystem {

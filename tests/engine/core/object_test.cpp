@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/test_types.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ private:
     void note(const char* hook) { journal().push_back(label + "." + hook); }
 };
 
-NM_REGISTER(Lifecycle, [](auto& t) {
+NM_TEST_TYPE(Lifecycle, [](auto& t) {
     t.field("label", &Lifecycle::label)
         .field("hits", &Lifecycle::hits)
         .field("offset", &Lifecycle::offset)

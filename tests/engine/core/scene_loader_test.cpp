@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/test_types.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ public:
     void poke_with(int n) { last = n; }
 };
 
-NM_REGISTER(Target, [](auto& t) {
+NM_TEST_TYPE(Target, [](auto& t) {
     t.handler("poke", &Target::poke).handler("poke_with", &Target::poke_with);
 });
 
@@ -40,7 +41,7 @@ public:
     HandlerBinding on_pick;
 };
 
-NM_REGISTER(Fields, [](auto& t) {
+NM_TEST_TYPE(Fields, [](auto& t) {
     t.field("speed", &Fields::speed)
         .field("count", &Fields::count)
         .field("flag", &Fields::flag)
@@ -88,7 +89,7 @@ public:
     void tick() { journal().push_back(label + ".tick"); }
 };
 
-NM_REGISTER(Stage, [](auto& t) {
+NM_TEST_TYPE(Stage, [](auto& t) {
     t.field("label", &Stage::label)
         .field("load_on_update", &Stage::load_on_update)
         .field("async", &Stage::async)

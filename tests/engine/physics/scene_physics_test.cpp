@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/support/test_types.h"
 
 #include <cmath>
 #include <functional>
@@ -48,7 +49,7 @@ public:
                             (hit.rigidbody != nullptr ? "+rb" : ""));
     }
 };
-NM_REGISTER(Recorder, [](auto&) {});
+NM_TEST_TYPE(Recorder, [](auto&) {});
 
 // Moves its transform by `velocity` in each of its first `steps` fixed steps.
 class Slider : public Behaviour {
@@ -62,8 +63,9 @@ public:
         }
     }
 };
-NM_REGISTER(Slider,
-            [](auto& t) { t.field("velocity", &Slider::velocity).field("steps", &Slider::steps); });
+NM_TEST_TYPE(Slider, [](auto& t) {
+    t.field("velocity", &Slider::velocity).field("steps", &Slider::steps);
+});
 
 // Moves its controller by `motion` in each of its first `steps` fixed steps.
 class Walker : public Behaviour {
@@ -81,8 +83,8 @@ public:
         }
     }
 };
-NM_REGISTER(Walker,
-            [](auto& t) { t.field("motion", &Walker::motion).field("steps", &Walker::steps); });
+NM_TEST_TYPE(Walker,
+             [](auto& t) { t.field("motion", &Walker::motion).field("steps", &Walker::steps); });
 
 // Destroys whatever enters it, and deactivates it first when asked.
 class Killer : public Behaviour {
@@ -95,7 +97,7 @@ public:
         destroy(other.object());
     }
 };
-NM_REGISTER(Killer, [](auto&) {});
+NM_TEST_TYPE(Killer, [](auto&) {});
 
 SceneCatalogue fixtures(const std::vector<std::string>& names) {
     SceneCatalogue catalogue;

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Browser, OpensOnlyListedWebAddresses) {
     Events::reset();
-    Browser browser({"https://example.com/home", "http://example.com/page?a=1"}, true);
+    Browser browser({"https://example.com/home", "http://example.com/page?a=1"}, {});
     struct Case {
         const char* url;
         bool opens;

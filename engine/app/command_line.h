@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace nm {
+
 struct CommandLine {
     bool headless = false;
     std::optional<std::filesystem::path> prefs;
@@ -28,3 +30,5 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+} // namespace nm

@@ -1,4 +1,4 @@
-#include "game/app/screen_overlays.h"
+#include "engine/app/screen_overlays.h"
 
 #include "engine/services/services.h"
 #include "engine/ui/ui.h"
@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace nm {
 
 ScreenOverlays::ScreenOverlays(nm::UiSystem& ui, nm::ServicesSystem& services)
     : ui_(ui), services_(services) {}
@@ -83,3 +85,5 @@ void ScreenOverlays::draw_services(nm::Renderer& renderer, int width, int height
     }
     sweep(renderer, service_textures_);
 }
+
+} // namespace nm

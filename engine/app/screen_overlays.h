@@ -12,10 +12,10 @@
 #include <unordered_map>
 
 namespace nm {
+
 class Scene;
 class UiSystem;
 class ServicesSystem;
-} // namespace nm
 
 class ScreenOverlays {
 public:
@@ -44,3 +44,5 @@ private:
     std::unordered_map<std::uint64_t, Cached> interface_textures_;
     std::map<std::string, Cached> service_textures_;
 };
+
+} // namespace nm

@@ -1,6 +1,8 @@
-#include "game/app/command_line.h"
+#include "engine/app/command_line.h"
 
 #include <charconv>
+
+namespace nm {
 
 namespace {
 
@@ -67,3 +69,5 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
     }
     return c;
 }
+
+} // namespace nm

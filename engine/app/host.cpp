@@ -1,0 +1,335 @@
+#include "engine/app/host.h"
+
+#include "engine/app/command_line.h"
+#include "engine/app/screen_overlays.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/register_types.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/register_types.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl_window.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/prefs/prefs.h"
+#include "engine/prefs/prefs_subsystem.h"
+#include "engine/qa/scenario.h"
+#include "engine/qa/service_commands.h"
+#include "engine/qa/ui_commands.h"
+#include "engine/render/png.h"
+#include "engine/render/register_types.h"
+#include "engine/render/render_system.h"
+#include "engine/services/browser.h"
+#include "engine/services/register_types.h"
+#include "engine/services/services.h"
+#include "engine/ui/register_types.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace nm {
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+// The windowed loop never runs faster than 60 frames a second, whatever the display.
+constexpr double kMinFrameSeconds = 1.0 / 60.0;
+
+// Where scenes/ and config/ live: beside the program's folder when installed or built in the
+// source tree, or where NIGHTMAZE_DATA says.
+std::filesystem::path data_root(const Platform& platform) {
+    if (const char* env = std::getenv("NIGHTMAZE_DATA")) {
+        return env;
+    }
+    if (const std::filesystem::path dir = platform.program_folder(); !dir.empty()) {
+        for (const auto& candidate : {dir, dir.parent_path().parent_path()}) {
+            if (std::filesystem::exists(candidate / "scenes" / "catalogue.json")) {
+                return candidate;
+            }
+        }
+    }
+    return NM_SOURCE_DIR;
+}
+
+// The platform's per-user preference folder, where phones and desktops keep app data.
+std::filesystem::path default_prefs_path(const Platform& platform) {
+    if (const std::filesystem::path dir = platform.preference_folder(); !dir.empty()) {
+        return dir / "prefs.sqlite";
+    }
+    return PrefStore::default_path();
+}
+
+// Clears the frame's input edges after every frame.
+class InputFrame final : public Subsystem {
+public:
+    void end_frame(double /*unscaled_time*/) override { Input::end_frame(); }
+};
+
+// What a player sees: the renderer on the platform's surface, with the overlays on top.
+struct Screen {
+    Screen(SdlWindow& window, UiSystem& ui, ServicesSystem& services)
+        : render(window), overlays(ui, services) {}
+    RenderSystem render;
+    ScreenOverlays overlays;
+};
+
+ServicesSystem::Options services_options(const Platform& platform, const ServiceSettings& s) {
+    ServicesSystem::Options o;
+    o.interstitial_load_seconds = s.interstitial_load_seconds;
+    // With nobody to close an ad, every overlay answers itself.
+    o.auto_answer = !platform.interactive();
+    o.products = s.products;
+    return o;
+}
+
+class Host final : public ScenarioHost {
+public:
+    Host(const CommandLine& cl, Platform& platform, SceneCatalogue catalogue,
+         const ServiceSettings& settings)
+        : cl_(cl), platform_(platform), store_(cl.prefs ? *cl.prefs : default_prefs_path(platform),
+                                               [](std::string_view line) {
+                                                   Log::write(line);
+                                                   std::cerr << line << '\n';
+                                               }),
+          prefs_frame_(store_),
+          browser_(settings.links,
+                   [this](const std::string& url) { return platform_.open_url(url); }),
+          audio_(!platform.sound(), [](std::string_view line) { Log::write(line); }),
+          services_(services_options(platform, settings)), runtime_(std::move(catalogue)) {
+        Prefs::install(&store_);
+        Browser::install(&browser_);
+        // Full-screen ads take the presses before the interface sees them.
+        runtime_.add_subsystem(services_);
+        runtime_.add_subsystem(ui_);
+        runtime_.add_subsystem(physics_);
+        runtime_.add_subsystem(prefs_frame_);
+        runtime_.add_subsystem(input_frame_);
+        Ui::set_input_blocker([this] { return services_.modal_open(); });
+        Ui::set_sound_player(
+            [this](std::string_view clip) { audio_.play(clip, 1.0f, false, false); });
+        if (SdlWindow* surface = platform.surface()) {
+            screen_ = std::make_unique<Screen>(*surface, ui_, services_);
+            screen_->render.add_overlay([this](Renderer& r, int w, int h) {
+                screen_->overlays.draw(r, runtime_.scene(), w, h);
+            });
+            runtime_.add_subsystem(screen_->render);
+        }
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    ~Host() override {
+        Ui::set_input_blocker({});
+        Ui::set_sound_player({});
+        Browser::install(nullptr);
+        Prefs::install(nullptr);
+    }
+
+    int run() {
+        runtime_.load_scene_now(cl_.scene);
+        int code = 0;
+        if (cl_.script) {
+            ScenarioRunner runner(*this, std::cout);
+            add_ui_commands(runner, [this] { run_frame(); });
+            add_service_commands(runner);
+            code = runner.run(parse_scenario_file(*cl_.script));
+            if (screen_ && cl_.screenshot) {
+                save_screenshot();
+            }
+        } else if (!platform_.interactive() || cl_.frames) {
+            const int frames = cl_.frames.value_or(1);
+            for (int i = 0; i < frames && !runtime_.quit_requested(); ++i) {
+                run_frame();
+            }
+        } else {
+            play();
+        }
+        if (runtime_.quit_requested()) {
+            runtime_.shutdown();
+        }
+        // The process ends here: whatever was written is on disk before it does.
+        store_.flush_and_wait();
+        if (cl_.dump_prefs) {
+            std::cout << store_.dump_json() << std::endl;
+        }
+        return code;
+    }
+
+    // Scripts and fixed frame counts step 1/60 s a frame, so that runs repeat exactly. In the
+    // background no frame runs, as on a phone.
+    void run_frame() override {
+        if (runtime_.paused()) {
+            return;
+        }
+        before_frame();
+        runtime_.frame(kHeadlessFrame);
+        after_frame();
+    }
+    void load_scene(int index) override { runtime_.load_scene_now(index); }
+    PrefStore& prefs() override { return store_; }
+    void quit() override {
+        runtime_.request_quit();
+        runtime_.shutdown();
+    }
+
+private:
+    // The interactive loop: real frame times at the display's rate (the swap waits for it), at
+    // most 60 a second, until the window closes or the game quits. In the background it runs
+    // no frames and waits for the platform; the time away counts for nothing.
+    void play() {
+        double last = platform_.now();
+        while (!runtime_.quit_requested()) {
+            if (runtime_.paused()) {
+                platform_.wait_events();
+                handle(platform_.pump_events());
+                last = platform_.now();
+                continue;
+            }
+            before_frame();
+            if (runtime_.paused()) {
+                continue;
+            }
+            const double now = platform_.now();
+            runtime_.frame(now - last);
+            last = now;
+            after_frame();
+            platform_.sleep_until(last + kMinFrameSeconds);
+        }
+    }
+
+    // Events in, and the interface laid out on the window as it is now.
+    void before_frame() {
+        if (!screen_) {
+            return;
+        }
+        handle(platform_.pump_events());
+        int w = 0;
+        int h = 0;
+        platform_.surface()->drawable_size(w, h);
+        Ui::set_screen_size({float(w), float(h)});
+        // The next frame is the one to keep as a picture (any frame may be a script's last).
+        screen_->render.set_capture(
+            cl_.screenshot && (cl_.script || (cl_.frames && frames_shown_ + 1 == *cl_.frames)));
+    }
+
+    void handle(const PlatformEvents& e) {
+        if (e.quit) {
+            runtime_.request_quit();
+        }
+        // Losing focus is the desktop's "sent to the background": the game pauses and saves.
+        // A script says so itself (`app background`), so that windows opened side by side by
+        // parallel test runs do not pause each other.
+        if (cl_.script) {
+            return;
+        }
+        if (e.focus_lost) {
+            runtime_.set_paused(true);
+        } else if (e.focus_gained) {
+            runtime_.set_paused(false);
+        }
+    }
+
+    void after_frame() {
+        if (!screen_) {
+            return;
+        }
+        ++frames_shown_;
+        if (cl_.screenshot && cl_.frames && frames_shown_ == *cl_.frames) {
+            save_screenshot();
+        }
+    }
+
+    void save_screenshot() {
+        const Picture& p = screen_->render.captured();
+        if (p.width == 0) {
+            Log::write("screenshot: no frame was drawn");
+            return;
+        }
+        write_png(cl_.screenshot->string(), p.width, p.height, p.rgba.data());
+        Log::write("screenshot: " + cl_.screenshot->string());
+    }
+
+    const CommandLine& cl_;
+    Platform& platform_;
+    PrefStore store_;
+    PrefsSubsystem prefs_frame_;
+    InputFrame input_frame_;
+    Browser browser_;
+    AudioSystem audio_;
+    ServicesSystem services_;
+    UiSystem ui_;
+    PhysicsSystem physics_;
+    // Declared before the runtime so that the renderer outlives the scene's teardown.
+    std::unique_ptr<Screen> screen_;
+    Runtime runtime_;
+    int frames_shown_ = 0;
+};
+
+} // namespace
+
+int run_host(int argc, char** argv, const GameDescription& game) {
+    CommandLine cl;
+    try {
+        cl = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::cerr << "nightmaze: " << e.what() << '\n' << CommandLine::usage() << '\n';
+        return 2;
+    }
+    if (cl.help) {
+        std::cout << CommandLine::usage() << '\n';
+        return 0;
+    }
+    try {
+        Registry& registry = Registry::instance();
+        register_ui_types(registry);
+        register_services_types(registry);
+        register_physics_types(registry);
+        register_audio_types(registry);
+        register_render_types(registry);
+        game.register_types(registry);
+        if (cl.log) {
+            Log::set_file(*cl.log);
+        }
+        Log::set_capture(cl.script.has_value());
+        // Fail on a broken script before anything else runs.
+        if (cl.script) {
+            (void)parse_scenario_file(*cl.script);
+        }
+        std::unique_ptr<Platform> platform;
+        try {
+            platform = cl.headless ? make_headless_platform(cl.screenshot.has_value())
+                                   : make_sdl_platform();
+        } catch (const NoDisplay& e) {
+            std::cerr << "nightmaze: no display found (" << e.what()
+                      << ").\nTo play without a window, run it headless: nightmaze --headless "
+                         "--script FILE\n";
+            return 2;
+        }
+        const auto root = data_root(*platform);
+        const ServiceSettings settings =
+            game.load_settings(cl.settings ? *cl.settings : root / "config" / "settings.json");
+        auto catalogue = SceneCatalogue::load(root / "scenes" / "catalogue.json");
+        if (catalogue.find(cl.scene) == nullptr) {
+            std::cerr << "nightmaze: --scene " << cl.scene << ": no scene with that index\n";
+            return 2;
+        }
+        Host host(cl, *platform, std::move(catalogue), settings);
+        return host.run();
+    } catch (const ScriptError& e) {
+        std::cerr << "nightmaze: " << (cl.script ? cl.script->string() + ": " : "") << e.what()
+                  << '\n';
+        return 2;
+    } catch (const DataError& e) {
+        std::cerr << "nightmaze: " << e.what() << '\n';
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "nightmaze: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+} // namespace nm

@@ -1,0 +1,11 @@
+#include "game/economy/register_types.h"
+
+#include "engine/core/registry.h"
+
+void register_economy_types(nm::Registry& registry) {
+    if (!registry.first_time("game/economy")) {
+        return;
+    }
+    NM_ADD_TYPE(registry, AdmobController);
+    NM_ADD_TYPE(registry, RealShop);
+}

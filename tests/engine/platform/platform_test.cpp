@@ -1,0 +1,44 @@
+// The two platforms behind the host: headless (no window, no sound, input from scripts only)
+// and SDL's window (a surface of the phone's shape, a person to answer overlays).
+
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl_window.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HeadlessPlatform, HasNoWindowNoSoundAndLeavesScriptedInputAlone) {
+    nm::Input::reset();
+    auto p = nm::make_headless_platform(false);
+    EXPECT_EQ(p->surface(), nullptr);
+    EXPECT_FALSE(p->interactive());
+    EXPECT_FALSE(p->sound());
+    nm::Input::set_pointer(0, {100.0f, 200.0f}, true);
+    const nm::PlatformEvents e = p->pump_events();
+    EXPECT_FALSE(e.quit || e.focus_lost || e.focus_gained);
+    EXPECT_TRUE(nm::Input::get_pointer(0));
+    nm::Input::reset();
+}
+
+TEST(SdlPlatform, OpensAPhoneShapedWindowForAPerson) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    auto p = nm::make_sdl_platform();
+    ASSERT_NE(p->surface(), nullptr);
+    int w = 0;
+    int h = 0;
+    p->surface()->drawable_size(w, h);
+    EXPECT_EQ(w, 1560);
+    EXPECT_EQ(h, 720);
+    EXPECT_TRUE(p->interactive());
+    EXPECT_TRUE(p->sound());
+    const double t0 = p->now();
+    p->sleep_until(t0 + 0.02);
+    EXPECT_GE(p->now() - t0, 0.015);
+}
+
+} // namespace
