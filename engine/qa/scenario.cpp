@@ -69,6 +69,7 @@ const std::map<std::string, Shape>& shapes() {
         {"hold", {{A::Word}, {}}},
         {"release", {{}, {}}},
         {"drag", {{A::Word, A::Number, A::Number, A::Count}, {}}},
+        {"finger", {{A::Word, A::Word}, {A::Word, A::Word, A::Word}}}, // checked where it runs
         {"key", {{A::Updown, A::Key}, {}}},
         {"axis", {{A::Word, A::Number}, {}}},
         {"button", {{A::Word, A::Updown}, {}}},
