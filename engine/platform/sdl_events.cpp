@@ -195,7 +195,10 @@ PlatformEvents SdlEventPump::pump() {
             break;
         }
     }
-    Input::set_touches(s.touches);
+    // Only the fingers this pump reported are passed on: a scripted pointer is not lifted.
+    for (const Touch& t : s.touches) {
+        Input::set_pointer(t.id, t.position, t.phase != Touch::Phase::Ended);
+    }
 
     float h = key_axis(Key::A, Key::D);
     float v = key_axis(Key::S, Key::W);
