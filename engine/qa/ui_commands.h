@@ -1,5 +1,6 @@
 #pragma once
-// The scenario commands that press on-screen elements with a finger: tap, hold, release, drag.
+// The scenario commands that press on-screen elements with a finger: tap, hold, release, drag,
+// and `finger down|move|up` for several fingers at once, by id.
 
 #include "engine/qa/scenario.h"
 
@@ -7,7 +8,8 @@
 
 namespace nm {
 
-// The finger is touch pointer 0, the primary pointer; `run_frame` runs one frame of the game.
+// tap, hold, release and drag use touch pointer 0, the primary pointer (finger 0); `run_frame` runs
+// one frame of the game.
 void add_ui_commands(ScenarioRunner& runner, std::function<void()> run_frame);
 
 } // namespace nm

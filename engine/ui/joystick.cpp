@@ -11,6 +11,8 @@ void Joystick::follow(Vec2 position) {
     const float length = glm::length(v);
     if (length > 1.0f) {
         v /= length;
+    } else if (length < deadZone) {
+        v = Vec2(0.0f);
     }
     value_ = Vec2(v.x, -v.y);
     Input::set_axis(axisX, value_.x);
@@ -66,7 +68,8 @@ NM_REGISTER(Joystick, [](auto& t) {
         .field("axisY", &Joystick::axisY)
         .field("baseColor", &Joystick::baseColor)
         .field("knobColor", &Joystick::knobColor)
-        .field("knobSize", &Joystick::knobSize);
+        .field("knobSize", &Joystick::knobSize)
+        .field("deadZone", &Joystick::deadZone);
 });
 
 } // namespace nm

@@ -18,6 +18,8 @@ public:
     Vec4 baseColor{1.0f, 1.0f, 1.0f, 0.25f};
     Vec4 knobColor{1.0f, 1.0f, 1.0f, 0.6f};
     float knobSize = 100.0f; // diameter, reference pixels
+    // A knob this near the centre (a share of the travel) reads 0: a resting thumb stands still.
+    float deadZone = 0.1f;
 
     // The knob's offset from the centre as the axes read it: x right, y up, length at most 1.
     Vec2 value() const { return value_; }

@@ -14,6 +14,7 @@ void register_ui_types(Registry& registry) {
     NM_ADD_TYPE(registry, Image);
     NM_ADD_TYPE(registry, Panel);
     NM_ADD_TYPE(registry, Joystick);
+    NM_ADD_TYPE(registry, LoadingScreen);
     NM_ADD_TYPE(registry, Slider);
     NM_ADD_TYPE(registry, Text);
 }

@@ -23,7 +23,12 @@ void Slider::follow(const PointerEvent& event) {
     set_value(lerp(minValue, maxValue, t));
 }
 
+bool Slider::let_go() const {
+    return Input::get_pointer_up(pointer_);
+}
+
 void Slider::on_pointer_down(const PointerEvent& event) {
+    pointer_ = event.pointer_id;
     follow(event);
 }
 

@@ -2,6 +2,7 @@
 // A horizontal bar showing a value between two bounds; a pointer pressed on it sets the value
 // from where it is along the bar's width, as it moves.
 
+#include "engine/input/input.h"
 #include "engine/ui/element.h"
 
 namespace nm {
@@ -22,6 +23,8 @@ public:
     void set_value(float v);
     // Where the value sits between the bounds, 0 to 1.
     float normalized_value() const;
+    // The finger that last pressed the bar lifted this frame (the primary one before any press).
+    bool let_go() const;
 
     void draw(UiPainter& painter) override;
     void on_pointer_down(const PointerEvent& event) override;
@@ -29,6 +32,8 @@ public:
 
 private:
     void follow(const PointerEvent& event);
+
+    int pointer_ = kPrimaryPointer;
 };
 
 } // namespace nm

@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/ui/loading_screen.h"
 #include "engine/ui/ui_system.h"
 
 #include <stdexcept>
@@ -59,9 +60,12 @@ bool Ui::input_blocked() {
 }
 
 UiElement* Ui::hit_test(const Scene& scene, Vec2 position) {
+    // While the scene is being left, the screen it leaves takes no presses.
+    const Object* cover = LoadingScreen::shown(scene);
     const auto& objects = scene.objects();
     for (auto o = objects.rbegin(); o != objects.rend(); ++o) {
-        if ((*o)->destroyed() || !(*o)->active_in_hierarchy()) {
+        if ((*o)->destroyed() || !(*o)->active_in_hierarchy() ||
+            (cover != nullptr && !LoadingScreen::covers(cover, **o))) {
             continue;
         }
         const auto& comps = (*o)->components();
@@ -88,6 +92,11 @@ bool Ui::primary_pointer_went_down() {
 
 bool Ui::primary_pointer_went_up() {
     return Input::get_pointer_up(kPrimaryPointer);
+}
+
+int Ui::pressing_pointer() {
+    const UiSystem* system = UiSystem::current();
+    return system != nullptr ? system->dispatching_pointer() : kPrimaryPointer;
 }
 
 std::vector<UiDrawCommand> Ui::build_draw_list(Scene& scene) {

@@ -78,6 +78,9 @@ public:
     // The primary pointer (the mouse's left button or the first finger), this frame.
     static bool primary_pointer_went_down();
     static bool primary_pointer_went_up();
+    // The pointer whose down, up or click an element is handling now, so that a handler can
+    // tell which finger pressed it; the primary pointer outside those events.
+    static int pressing_pointer();
 
     // Every shown element of the scene, back to front, through the installed UiSystem (whose
     // fonts rasterise text). Throws std::logic_error when no UiSystem exists.

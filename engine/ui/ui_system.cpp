@@ -2,6 +2,7 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/ui/loading_screen.h"
 
 #include <algorithm>
 #include <cassert>
@@ -23,6 +24,18 @@ template <class Fn> void each_active(Object& o, Fn&& fn) {
         }
     }
 }
+
+// Names the pointer being handled for as long as it lives.
+class Dispatching {
+public:
+    Dispatching(int& slot, int id) : slot_(slot) { slot_ = id; }
+    ~Dispatching() { slot_ = kPrimaryPointer; }
+    Dispatching(const Dispatching&) = delete;
+    Dispatching& operator=(const Dispatching&) = delete;
+
+private:
+    int& slot_;
+};
 
 } // namespace
 
@@ -60,6 +73,7 @@ void UiSystem::begin_frame() {
     // A copy: handlers may feed input while we walk it.
     const std::vector<Pointer> pointers = Input::pointers();
     for (const Pointer& p : pointers) {
+        const Dispatching by(dispatching_, p.id);
         PointerEvent event{p.id, p.position, p.delta, nullptr};
         if (p.went_down && !Ui::input_blocked()) {
             if (UiElement* hit = Ui::hit_test(scene, p.position)) {
@@ -98,6 +112,7 @@ void UiSystem::begin_frame() {
     }
     for (int id : gone) {
         if (const auto target = live_target(id, scene)) {
+            const Dispatching by(dispatching_, id);
             targets_.erase(id);
             const PointerEvent event{id, Vec2(0.0f), Vec2(0.0f), target->object};
             each_active(*target->object, [&](Component& c) { c.on_pointer_up(event); });
@@ -106,16 +121,25 @@ void UiSystem::begin_frame() {
 }
 
 std::vector<UiDrawCommand> UiSystem::build_draw_list(Scene& scene) {
-    for (const auto& o : scene.objects()) {
-        if (o->destroyed() || !o->active_in_hierarchy()) {
-            continue;
-        }
-        for (const auto& c : o->components()) {
-            auto* e = dynamic_cast<UiElement*>(c.get());
-            if (e != nullptr && e->shown()) {
-                e->draw(painter_);
+    // A shown loading screen comes last, over everything else.
+    const Object* cover = LoadingScreen::shown(scene);
+    const auto draw = [&](bool covered) {
+        for (const auto& o : scene.objects()) {
+            if (o->destroyed() || !o->active_in_hierarchy() ||
+                (cover != nullptr && LoadingScreen::covers(cover, *o) != covered)) {
+                continue;
+            }
+            for (const auto& c : o->components()) {
+                auto* e = dynamic_cast<UiElement*>(c.get());
+                if (e != nullptr && e->shown()) {
+                    e->draw(painter_);
+                }
             }
         }
+    };
+    draw(false);
+    if (cover != nullptr) {
+        draw(true);
     }
     return painter_.take();
 }

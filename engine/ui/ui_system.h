@@ -4,6 +4,7 @@
 // builds the draw list with its fonts. One exists at a time; Ui reaches it.
 
 #include "engine/core/subsystem.h"
+#include "engine/input/input.h"
 #include "engine/ui/element.h"
 
 #include <map>
@@ -29,6 +30,8 @@ public:
 
     std::vector<UiDrawCommand> build_draw_list(Scene& scene);
     const UiPainter& painter() const { return painter_; }
+    // The pointer whose events are being handled now (the primary one between events).
+    int dispatching_pointer() const { return dispatching_; }
 
 private:
     struct Target {
@@ -40,6 +43,7 @@ private:
 
     UiPainter painter_;
     std::map<int, Target> targets_; // by pointer id
+    int dispatching_ = kPrimaryPointer;
 };
 
 } // namespace nm

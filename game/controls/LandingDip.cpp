@@ -2,20 +2,15 @@
 
 #include "engine/core/runtime.h"
 
-#include <algorithm>
-#include <cmath>
-
 nm::Routine LandingDip::DoBobCycle() {
-    const float step = nm::Time::fixed_delta_time();
-    // Counted in whole steps, so that no rounding adds or drops one.
-    const int steps = static_cast<int>(std::ceil(BobDuration / step - 1e-4f));
-    for (int i = 0; i < steps; ++i) {
-        m_Offset = BobAmount * std::min(float(i) * step / BobDuration, 1.0f);
-        co_await nm::wait_seconds(step);
-    }
-    for (int i = 0; i < steps; ++i) {
-        m_Offset = BobAmount * (1.0f - std::min(float(i) * step / BobDuration, 1.0f));
-        co_await nm::wait_seconds(step);
+    // By the game time gone since the landing, so that the dip lasts its time however the
+    // frames and physics steps fall.
+    float t = 0.0f;
+    while (t < 2.0f * BobDuration) {
+        const float rise = t < BobDuration ? t / BobDuration : 2.0f - t / BobDuration;
+        m_Offset = BobAmount * rise;
+        co_await nm::next_frame();
+        t += nm::Time::delta_time();
     }
     m_Offset = 0.0f;
 }

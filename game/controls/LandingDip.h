@@ -12,7 +12,7 @@ public:
 
     // How far the camera is lowered now.
     float Offset() const { return m_Offset; }
-    // Steps once per physics step's worth of game time.
+    // Follows the game time, a frame at a time.
     nm::Routine DoBobCycle();
 
 private:

@@ -2,7 +2,6 @@
 
 #include "engine/core/registry.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/ui.h"
 
 NM_REGISTER(MobvSlider, [](auto& t) {
     t.field("slVV", &MobvSlider::slVV);
@@ -11,7 +10,7 @@ NM_REGISTER(MobvSlider, [](auto& t) {
 
 void MobvSlider::update() {
     if (slRotate != nullptr) {
-        if (nm::Ui::primary_pointer_went_up()) {
+        if (slRotate->let_go()) {
             slRotate->value = kCentre;
         } else if (slRotate->value != kCentre) {
             slVV += kCentre - slRotate->value;

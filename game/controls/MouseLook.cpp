@@ -13,8 +13,11 @@ nm::Quat turn(float degrees, nm::Vec3 axis) {
     return glm::angleAxis(glm::radians(degrees), axis);
 }
 
-bool same(nm::Quat a, nm::Quat b) {
-    return std::abs(glm::dot(a, b)) > 0.999999f;
+// The heading of a rotation alone: its turn about the world's up axis, with no tilt or roll.
+nm::Quat heading(nm::Quat q) {
+    const nm::Vec3 f = q * nm::kForward;
+    const nm::Vec3 along = std::abs(f.x) + std::abs(f.z) > 1e-6f ? f : q * nm::kUp;
+    return turn(glm::degrees(std::atan2(along.x, along.z)), nm::kUp);
 }
 
 } // namespace
@@ -25,11 +28,13 @@ void MouseLook::Init(nm::Transform& character, nm::Transform& camera) {
 }
 
 void MouseLook::LookRotation(nm::Transform& character, nm::Transform& camera) {
-    // The turn buttons and spawn placement turn the body too: look on from where it is.
-    if (!same(character.local_rotation(), characterSet_)) {
-        m_CharacterTargetRot = character.local_rotation();
+    // The turn buttons, the arrow keys and spawn placement turn the body too: look on from
+    // where it faces, however small the turn. The body only ever turns about the world's up
+    // axis, so that a turn with a tilt in it leaves the view upright.
+    if (character.local_rotation() != characterSet_) {
+        m_CharacterTargetRot = heading(character.local_rotation());
     }
-    if (!same(camera.local_rotation(), cameraSet_)) {
+    if (camera.local_rotation() != cameraSet_) {
         m_CameraTargetRot = camera.local_rotation();
     }
     const float yaw = lookAxis.x * XSensitivity;

@@ -24,6 +24,9 @@ void fixedTouchField::on_pointer_down(const nm::PointerEvent& event) {
     PointerOld = event.position;
 }
 
-void fixedTouchField::on_pointer_up(const nm::PointerEvent& /*event*/) {
-    Pressed = false;
+void fixedTouchField::on_pointer_up(const nm::PointerEvent& event) {
+    // Another finger that pressed the field too leaves the one that measures alone.
+    if (event.pointer_id == PointerId) {
+        Pressed = false;
+    }
 }

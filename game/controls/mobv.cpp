@@ -60,13 +60,19 @@ void mobv::awake() {
 }
 
 void mobv::update() {
-    if (nm::Input::get_key(nm::Key::Space)) {
-        xR += 1;
-    }
-    // Held buttons let go with the primary pointer, wherever it is lifted; the rates stay.
-    if (nm::Ui::primary_pointer_went_up()) {
+    // Each held button lets go with the finger that pressed it, wherever it is lifted, so that
+    // a thumb on the stick leaves the other thumb's buttons alone; the rates stay.
+    if (nm::Input::get_pointer_up(backFinger_)) {
         backM = 0;
-        isrightrotate = isleftrotate = isUpRotate = isDownRotate = false;
+    }
+    if (nm::Input::get_pointer_up(turnFinger_)) {
+        isrightrotate = isleftrotate = false;
+    }
+    if (nm::Input::get_pointer_up(upFinger_)) {
+        isUpRotate = false;
+    }
+    if (nm::Input::get_pointer_up(downFinger_)) {
+        isDownRotate = false;
     }
     transform().rotate(nm::kUp, y);
     if (camera != nullptr) {
@@ -110,23 +116,28 @@ void mobv::on_application_pause(bool paused) {
 void mobv::rightrotate() {
     isrightrotate = true;
     isleftrotate = false;
+    turnFinger_ = nm::Ui::pressing_pointer();
 }
 
 void mobv::leftrotate() {
     isrightrotate = false;
     isleftrotate = true;
+    turnFinger_ = nm::Ui::pressing_pointer();
 }
 
 void mobv::UpX() {
     isUpRotate = true;
+    upFinger_ = nm::Ui::pressing_pointer();
 }
 
 void mobv::DownX() {
     isDownRotate = true;
+    downFinger_ = nm::Ui::pressing_pointer();
 }
 
 void mobv::back() {
     backM = 1;
+    backFinger_ = nm::Ui::pressing_pointer();
 }
 
 void mobv::runrun() {

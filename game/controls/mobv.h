@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/input/input.h"
 
 #include <string>
 
@@ -64,4 +65,9 @@ private:
     bool isUpRotate = false;
     bool isDownRotate = false;
     int backM = 0;
+    // The finger that pressed each held button; it lets the button go when it lifts.
+    int turnFinger_ = nm::kPrimaryPointer;
+    int upFinger_ = nm::kPrimaryPointer;
+    int downFinger_ = nm::kPrimaryPointer;
+    int backFinger_ = nm::kPrimaryPointer;
 };

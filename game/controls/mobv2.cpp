@@ -2,7 +2,6 @@
 
 #include "engine/core/registry.h"
 #include "engine/ui/slider.h"
-#include "engine/ui/ui.h"
 #include "game/controls/MobvSlider.h"
 
 NM_REGISTER(mobv2, [](auto& t) {
@@ -15,7 +14,7 @@ void mobv2::update() {
     if (slRotate == nullptr) {
         return;
     }
-    if (nm::Ui::primary_pointer_went_up()) {
+    if (slRotate->let_go()) {
         slRotate->value = MobvSlider::kCentre;
     }
     slVV -= MobvSlider::kCentre - slRotate->value;

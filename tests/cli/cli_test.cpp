@@ -143,7 +143,7 @@ TEST_F(Cli, AScriptedDragActsInAWindowAsHeadless) {
     auto args = headless("tap \"StartOk\"\nframes 30\n"
                          "expect-position \"Player\" 83.2 _ 351.9 0.01\n"
                          "drag \"Stick\" 0 -5 60\nframes 5\n"
-                         "expect-position \"Player\" 83.2 _ 346.9 0.1\n");
+                         "expect-position \"Player\" 83.2 _ 347.1 0.1\n");
     args.insert(args.end(), {"--scene", "1"});
     const Result headless_run = run(args);
     EXPECT_EQ(headless_run.code, 0) << headless_run.out << headless_run.err;

@@ -4,9 +4,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/loading_screen.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/test_types.h"
 
 #include <gmock/gmock.h>
 
@@ -307,6 +309,91 @@ TEST_F(Controls, SliderFollowsTheDragAlongItsWidth) {
     Input::set_pointer(0, {890, 120}, true);
     frame();
     EXPECT_FLOAT_EQ(bar.value, 3.0f);
+}
+
+TEST_F(Controls, StickStandsStillWithinItsDeadZone) {
+    const Vec2 c = centre("Stick");
+    // Offsets from the centre, in pixels of a 100-pixel reach, and what the x axis reads.
+    const struct {
+        float dx;
+        float axis;
+    } cases[] = {{3.0f, 0.0f}, {-9.0f, 0.0f}, {11.0f, 0.11f}, {-50.0f, -0.5f}, {95.0f, 0.95f}};
+    for (const auto& k : cases) {
+        Input::set_pointer(0, c + Vec2(k.dx, 0.0f), true);
+        frame();
+        EXPECT_NEAR(Input::get_axis("Horizontal"), k.axis, 1e-5) << k.dx;
+        EXPECT_NEAR(element<Joystick>("Stick").value().x, k.axis, 1e-5) << k.dx;
+        Input::set_pointer(0, c + Vec2(k.dx, 0.0f), false);
+        frame();
+    }
+}
+
+TEST_F(Controls, SliderLetsGoOnlyWithTheFingerThatPressedIt) {
+    Slider& bar = element<Slider>("Bar");
+    Input::set_pointer(0, centre("Stick"), true);
+    Input::set_pointer(1, centre("Bar"), true);
+    frame();
+    // Read as scripts read it, in the frame of the lift.
+    Input::set_pointer(0, centre("Stick"), false);
+    EXPECT_FALSE(bar.let_go()) << "the stick's finger lifted";
+    frame();
+    Input::set_pointer(1, centre("Bar"), false);
+    EXPECT_TRUE(bar.let_go());
+    frame();
+    EXPECT_FALSE(bar.let_go()) << "for one frame";
+}
+
+// Remembers which finger pressed it, as the game's held buttons do.
+class FingerProbe : public Behaviour {
+public:
+    std::vector<int> pressed_by;
+    void press() { pressed_by.push_back(Ui::pressing_pointer()); }
+};
+NM_TEST_TYPE(FingerProbe, [](auto& t) { t.handler("press", &FingerProbe::press); });
+
+TEST_F(UiFixture, HandlersLearnTheFingerThatPressedAndTheLoadingScreenTakesEveryPress) {
+    load(R"([{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "FingerProbe"}],
+             "children": [{"name": "A", "components": [{"type": "Image", )" +
+         box(100, 100, 100, 100) + R"(}, {"type": "Button",
+                 "onClick": [{"object": "Canvas", "handler": "FingerProbe.press"}],
+                 "onPointerDown": [{"object": "Canvas", "handler": "FingerProbe.press"}]}]},
+               {"name": "B", "components": [{"type": "Image", )" +
+         box(400, 100, 100, 100) + R"(}, {"type": "Button",
+                 "onPointerDown": [{"object": "Canvas", "handler": "FingerProbe.press"}]}]}]},
+             {"name": "Other", "components": [{"type": "Canvas"}], "children": [
+               {"name": "Loading", "active": false, "components": [{"type": "LoadingScreen"},
+                 {"type": "Panel", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}]},
+               {"name": "Late", "components": [{"type": "Image", )" +
+         box(700, 100, 100, 100) + R"(}]}]}])");
+    auto& probe = *scene().find_any("Canvas")->get_component<FingerProbe>();
+    Input::set_pointer(3, centre("B"), true);
+    frame();
+    Input::set_pointer(1, centre("A"), true);
+    frame();
+    Input::set_pointer(1, centre("A"), false);
+    frame();
+    EXPECT_THAT(probe.pressed_by, ElementsAre(3, 1, 1)) << "down on B, down and click on A";
+    EXPECT_EQ(Ui::pressing_pointer(), kPrimaryPointer) << "between events";
+    probe.pressed_by.clear();
+
+    // Shown, the loading screen comes last in the draw list, though it is not last in the scene,
+    // and a press on what it covers reaches nothing: neither down nor click.
+    const std::size_t before = Ui::build_draw_list(scene()).size();
+    object("Loading").set_active(true);
+    const auto list = Ui::build_draw_list(scene());
+    ASSERT_EQ(list.size(), before + 1);
+    EXPECT_EQ(list.back().rect, element<UiElement>("Loading").screen_rect());
+    Input::set_pointer(0, centre("A"), true);
+    frame();
+    Input::set_pointer(0, centre("A"), false);
+    frame();
+    EXPECT_TRUE(probe.pressed_by.empty());
+    EXPECT_EQ(&Ui::hit_test(scene(), centre("Late"))->object(), &object("Loading"));
+    // Hidden again, the screen works as before.
+    object("Loading").set_active(false);
+    Input::set_pointer(0, centre("A"), true);
+    frame();
+    EXPECT_THAT(probe.pressed_by, ElementsAre(0));
 }
 
 } // namespace

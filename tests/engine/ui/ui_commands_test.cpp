@@ -1,4 +1,4 @@
-// The scenario commands tap, hold, release and drag, driving the frame loop.
+// The scenario commands tap, hold, release, drag and finger, driving the frame loop.
 
 #include "engine/qa/ui_commands.h"
 #include "engine/ui/button.h"
@@ -103,6 +103,57 @@ TEST_F(Commands, NameTheObjectThatIsNoElement) {
             const std::string name = std::string(script).substr(std::string(script).find(' ') + 1);
             EXPECT_THAT(e.what(), HasSubstr("\"" + name.substr(0, name.find(' ')) + "\""));
             EXPECT_EQ(e.line(), 1);
+        }
+    }
+}
+
+TEST_F(Commands, FingersGoDownMoveAndLiftEachByItsId) {
+    auto& stick = element<Joystick>("Stick");
+    // Finger 2 holds the stick while finger 0 presses the button; each keeps its own element.
+    EXPECT_EQ(run("finger down 2 Stick\nfinger move 2 10 0 5"), 0);
+    EXPECT_EQ(frames_, 5) << "down runs no frame, each move one";
+    EXPECT_FLOAT_EQ(stick.value().x, 0.5f);
+    run("finger down 0 \"Fire Button\"\nframes 1");
+    EXPECT_TRUE(element<Button>("Fire Button").pressed());
+    run("finger up 0");
+    EXPECT_EQ(frames_, 7) << "up runs one frame";
+    EXPECT_THAT(journal(), ElementsAre("target.hit3"));
+    EXPECT_FLOAT_EQ(stick.value().x, 0.5f) << "the stick's finger is still down";
+    EXPECT_TRUE(Input::get_pointer(2));
+    // Finger 0 is the one that release lets go of; finger 2 lifts where it is.
+    run("finger down 0 Look\nrelease");
+    EXPECT_FALSE(Input::get_pointer(0));
+    run("finger up 2");
+    EXPECT_EQ(stick.value(), Vec2(0.0f));
+    EXPECT_EQ(element<Probe>("Look").last_position, centre("Look"));
+}
+
+TEST_F(Commands, BadFingerLinesAreScriptErrorsWithTheirLine) {
+    const struct {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"finger down 10 Stick", "0 to 9"},
+        {"finger down -1 Stick", "a count"},
+        {"finger down one Stick", "\"one\""},
+        {"finger up 3", "finger 3 is not down"},
+        {"finger move 4 1 1 1", "finger 4 is not down"},
+        {"finger down 1 Stick\nfinger move 1 x 0 2", "\"x\""},
+        {"finger down 1 Stick\nfinger move 1 1 0 -2", "a count"},
+        {"finger down 1 Stick\nfinger down 1 Bar", "already down"},
+        {"finger down 1 Nowhere", "\"Nowhere\""},
+        {"finger down 1", "wrong number of arguments"},
+        {"finger lift 1", "unknown command \"finger\""},
+    };
+    for (const auto& k : cases) {
+        Input::reset();
+        try {
+            run(k.script);
+            ADD_FAILURE() << k.script;
+        } catch (const ScriptError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(k.message)) << k.script;
+            EXPECT_EQ(e.line(), std::string(k.script).find('\n') == std::string::npos ? 1 : 2)
+                << k.script;
         }
     }
 }

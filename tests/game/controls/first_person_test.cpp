@@ -14,6 +14,7 @@
 #include "game/controls/mobv.h"
 #include "tests/engine/core/core_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -31,7 +32,8 @@ std::string body(float y) {
       {"type": "FirstPersonController", "m_WalkSpeed": 5, "m_RunSpeed": 10,
        "m_StickToGroundForce": 10, "m_GravityMultiplier": 2, "m_JumpSpeed": 7,
        "m_StepInterval": 5, "m_Camera": "Eye", "m_JumpSound": "jump", "m_LandSound": "land",
-       "m_FootstepSounds": ["footstep1", "footstep2", "footstep3", "footstep4"]}],
+       "m_FootstepSounds": ["footstep1", "footstep2", "footstep3", "footstep4"],
+       "m_JumpBob": {"BobDuration": 0.2, "BobAmount": 0.1}}],
      "children": [{"name": "Eye", "position": [0, 1.6, 0]}]})";
 }
 
@@ -91,9 +93,9 @@ protected:
         runtime_.load_scene_now(index);
         frames(20); // settle on the floor
     }
-    void frames(int n) {
+    void frames(int n, float dt = nm::kFixedStep) {
         for (int i = 0; i < n; ++i) {
-            runtime_.frame(nm::kFixedStep);
+            runtime_.frame(dt);
             nm::Input::end_frame();
         }
     }
@@ -242,7 +244,9 @@ TEST_F(FirstPersonTest, WalkingIntoALooseBodyPushesIt) {
     const nm::Vec3 from = crate().transform().position();
     walk(0.0f, -1.0f, 60);
     const nm::Vec3 moved = crate().transform().position() - from;
-    EXPECT_GT(moved.z, 0.3f); // along the walk
+    // The capsule's contact alone shoves the crate about 3.2 m along the walk; the push on
+    // top of it takes it about 4.9 m.
+    EXPECT_GT(moved.z, 4.0f) << moved.z;
 }
 
 TEST_F(FirstPersonTest, WalkingOnALooseBodyLeavesItWhereItIs) {
@@ -264,6 +268,73 @@ TEST_F(FirstPersonTest, GroundCastPassesThroughTheOwnCapsuleToTheFloor) {
     ASSERT_TRUE(nm::Physics::sphere_cast(from, capsule->radius, -nm::kUp, hit, 0.9f, capsule));
     EXPECT_EQ(hit.collider, runtime_.scene().find_any("Floor")->get_component<nm::Collider>());
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+}
+
+TEST_F(FirstPersonTest, LandingDipLastsItsTimeWhateverTheFrameRate) {
+    open(0);
+    constexpr float kFrame = 1.0f / 60.0f;
+    nm::Input::set_button("Jump", true);
+    frames(1, kFrame);
+    nm::Input::set_button("Jump", false);
+    int guard = 0;
+    while (nm::Events::count("sound.play land") < 2 && ++guard < 200) {
+        frames(1, kFrame);
+    }
+    ASSERT_LT(guard, 200);
+    // Down 0.1 and back over 0.2 s each way: 24 frames of 1/60 s.
+    int dipped = 0;
+    float deepest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        frames(1, kFrame);
+        const float offset = fpc().m_JumpBob.Offset();
+        deepest = std::max(deepest, offset);
+        dipped += offset > 0.0f ? 1 : 0;
+    }
+    EXPECT_NEAR(dipped, 24, 1);
+    EXPECT_NEAR(deepest, 0.1f, 0.01f);
+}
+
+struct OutsideTurn {
+    nm::Vec3 euler; // degrees, turned in the body's own space before every frame
+    int frames;
+    float heading; // degrees the body ends turned about the up axis
+};
+
+class OutsideTurns : public FirstPersonTest, public ::testing::WithParamInterface<OutsideTurn> {};
+
+// Turns by other scripts (the turn buttons, the arrow keys) are all kept, however small, and only
+// their part about the up axis: the view stays upright.
+TEST_P(OutsideTurns, LookKeepsTheTurnAboutTheUpAxis) {
+    const OutsideTurn& c = GetParam();
+    open(0);
+    for (int i = 0; i < c.frames; ++i) {
+        player().transform().rotate(c.euler, nm::Space::Self);
+        frames(1);
+    }
+    const nm::Vec3 f = player().transform().forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), c.heading, 0.05f);
+    EXPECT_NEAR(glm::dot(player().transform().up(), nm::kUp), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(eye().transform().up(), nm::kUp), 1.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, OutsideTurns,
+                         ::testing::Values(OutsideTurn{{0.0f, 0.1f, 0.0f}, 100, 10.0f},
+                                           OutsideTurn{{0.0f, -0.05f, 0.0f}, 200, -10.0f},
+                                           OutsideTurn{{-0.5f, 0.5f, -0.5f}, 100, 50.0f},
+                                           OutsideTurn{{3.0f, -5.0f, 3.0f}, 20, -100.0f}));
+
+TEST_F(FirstPersonTest, SpaceLeavesThePitchRateAlone) {
+    runtime_.load_scene_now(kButtons);
+    frames(1);
+    nm::Object& head = *runtime_.scene().find_any("Head");
+    const nm::Quat level = head.transform().local_rotation();
+    // Space is the desktop's jump key: held, it tilts nothing.
+    nm::Input::set_key(nm::Key::Space, true);
+    frames(10);
+    nm::Input::set_key(nm::Key::Space, false);
+    frames(5);
+    EXPECT_EQ(runtime_.scene().find_any("Turner")->get_component<mobv>()->pitch_rate(), 0);
+    EXPECT_NEAR(nm::angle(level, head.transform().local_rotation()), 0.0f, 1e-4f);
 }
 
 TEST_F(FirstPersonTest, TurnAndPitchRatesStayAfterTheFingerLifts) {

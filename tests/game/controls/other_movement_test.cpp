@@ -13,6 +13,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/controls/FloatingPlayer2DController.h"
 #include "game/controls/PlayerControls.h"
+#include "game/controls/fixedTouchField.h"
 #include "game/controls/move.h"
 #include "game/controls/moveMM.h"
 #include "tests/engine/core/core_test_support.h"
@@ -42,7 +43,10 @@ const std::string kButtons = scene("Buttons", R"(
       {"name": "Pad", "components": [
         {"type": "Image", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
          "position": [0, 0], "size": [200, 200]},
-        {"type": "LeftRotate", "player": "Target"}]}]})");
+        {"type": "LeftRotate", "player": "Target"}]},
+      {"name": "Field", "components": [
+        {"type": "Image", "anchorMin": [0.5, 0], "anchorMax": [1, 1], "size": [0, 0]},
+        {"type": "fixedTouchField"}]}]})");
 
 std::string walker(float y) {
     return scene("Walker", std::string(kFloor) + R"(,
@@ -224,6 +228,26 @@ TEST_F(OtherMovementTest, PressOnTheAreaTurnsThePlayerTwoDegreesAboutItsOwnUp) {
     // On its side, its own up is the world's -X: a world-up turn would not match.
     const nm::Quat expected = start * glm::angleAxis(glm::radians(6.0f), nm::kUp);
     EXPECT_LT(nm::angle(target.rotation(), expected), 1e-2f);
+}
+
+TEST_F(OtherMovementTest, TouchFieldFollowsTheFingerThatPressedItLast) {
+    open(kButtonsScene);
+    auto& field = component<fixedTouchField>("Field");
+    nm::Input::set_pointer(1, {1000.0f, 300.0f}, true);
+    frames(1);
+    nm::Input::set_pointer(0, {1200.0f, 300.0f}, true);
+    frames(1);
+    // The first finger lifts; the one that pressed last still looks.
+    nm::Input::set_pointer(1, {1000.0f, 300.0f}, false);
+    frames(1);
+    EXPECT_TRUE(field.Pressed);
+    nm::Input::set_pointer(0, {1210.0f, 296.0f}, true);
+    frames(1);
+    EXPECT_EQ(field.TouchDist, nm::Vec2(10.0f, 4.0f)) << "y up";
+    nm::Input::set_pointer(0, {1210.0f, 296.0f}, false);
+    frames(1);
+    EXPECT_FALSE(field.Pressed);
+    EXPECT_EQ(field.TouchDist, nm::Vec2(0.0f));
 }
 
 TEST_F(OtherMovementTest, EmptyScriptLoadsAndLeavesItsObjectAlone) {
