@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libfontconfig-dev fonts-dejavu-core
     libgles-dev libegl-dev libgl1-mesa-dri
-    libglm-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev
+    libglm-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )
