@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the arm64 cross build and its emulated tests need, beside the normal set-up:
 # Debian's cross compiler, user-mode emulation, and the arm64 versions (multiarch) of the
-# libraries the game links. Not part of scripts/setup.sh: it adds a foreign architecture to the
-# machine's package system. Safe to run again.
+# libraries the game links. Not part of the normal set-up: it adds a foreign architecture to
+# the machine's package system. Safe to run again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
 
 packages=(
     g++-aarch64-linux-gnu qemu-user
@@ -18,20 +17,11 @@ packages=(
     libjack-dev:arm64
 )
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
-fi
-export DEBIAN_FRONTEND=noninteractive
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo_cmd=(sudo)
+    fi
     "${sudo_cmd[@]}" dpkg --add-architecture arm64
 fi
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+bash "$root/scripts/setup.sh" "${packages[@]}"
