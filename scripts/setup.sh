@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, playing and testing Night Maze needs.
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian 12 package that building, playing and testing Night Maze needs, and
+# any further packages named as arguments. Safe to run again: only what is missing is installed.
 set -euo pipefail
 
 packages=(
@@ -8,9 +8,10 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
     libfontconfig-dev fonts-dejavu-core
     libgles-dev libegl-dev libgl1-mesa-dri
-    libglm-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev
+    libglm-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    "$@"
 )
 
 missing=()

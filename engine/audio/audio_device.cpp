@@ -35,7 +35,12 @@ std::vector<std::uint8_t> wav_image(const Clip& clip) {
     const auto data_bytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + data_bytes);
-    const auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    // Byte by byte: a range insert here is misread by GCC 12 as an overflow when instrumented.
+    const auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+        }
+    };
     tag("RIFF");
     put_u32(out, 36 + data_bytes);
     tag("WAVE");

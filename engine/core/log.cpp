@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace nm {
 
 namespace {
 
+// Locked: the store's worker thread logs its failed commits while the game logs.
 struct LogState {
+    std::mutex mutex;
     std::ofstream file;
     bool capture = false;
     bool echo = false;
@@ -30,6 +33,7 @@ std::map<std::string, std::size_t, std::less<>>& event_counts() {
 
 void Log::write(std::string_view line) {
     LogState& s = log_state();
+    const std::lock_guard lock(s.mutex);
     if (s.file.is_open()) {
         // Flushed at once: the log must survive a crash or a kill.
         s.file << line << std::endl;
@@ -43,11 +47,14 @@ void Log::write(std::string_view line) {
 }
 
 void Log::set_echo(bool on) {
-    log_state().echo = on;
+    LogState& s = log_state();
+    const std::lock_guard lock(s.mutex);
+    s.echo = on;
 }
 
 void Log::set_file(const std::filesystem::path& path) {
     LogState& s = log_state();
+    const std::lock_guard lock(s.mutex);
     s.file.close();
     s.file.open(path, std::ios::out | std::ios::trunc);
     if (!s.file) {
@@ -57,6 +64,7 @@ void Log::set_file(const std::filesystem::path& path) {
 
 void Log::set_capture(bool on) {
     LogState& s = log_state();
+    const std::lock_guard lock(s.mutex);
     s.capture = on;
     if (!on) {
         s.lines.clear();
@@ -64,8 +72,10 @@ void Log::set_capture(bool on) {
 }
 
 std::size_t Log::count_containing(std::string_view text) {
+    LogState& s = log_state();
+    const std::lock_guard lock(s.mutex);
     std::size_t n = 0;
-    for (const auto& line : log_state().lines) {
+    for (const auto& line : s.lines) {
         if (line.find(text) != std::string::npos) {
             ++n;
         }
@@ -75,6 +85,7 @@ std::size_t Log::count_containing(std::string_view text) {
 
 void Log::close() {
     LogState& s = log_state();
+    const std::lock_guard lock(s.mutex);
     s.file.flush();
     s.file.close();
 }

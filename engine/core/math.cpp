@@ -119,9 +119,11 @@ Quat slerp(Quat a, Quat b, float t) {
     return glm::slerp(a, b, clamp01(t));
 }
 
+// From the relative rotation's sine and cosine: the arc cosine of a dot product near 1 cannot
+// tell any angle below about 0.04 degrees from zero, and one rounding step decides which.
 float angle(Quat a, Quat b) {
-    const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-    return glm::degrees(2.0f * std::acos(d));
+    const Quat r = glm::conjugate(glm::normalize(a)) * glm::normalize(b);
+    return glm::degrees(2.0f * std::atan2(glm::length(Vec3{r.x, r.y, r.z}), std::abs(r.w)));
 }
 
 float angle(Vec3 a, Vec3 b) {

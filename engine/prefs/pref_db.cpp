@@ -216,7 +216,12 @@ void write_log(const PrefStore::LogFn& log, const std::string& line) {
 }
 
 std::string quoted(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    // Built front to back: prepending to the path's temporary moves its bytes in place, which
+    // GCC 12 at -O3 takes for an overlapping copy.
+    std::string out(1, '"');
+    out += path.native();
+    out += '"';
+    return out;
 }
 
 } // namespace

@@ -51,8 +51,7 @@ protected:
         EXPECT_EQ(r.code, 0) << r.err;
         Shot shot;
         if (fs::exists(png)) {
-            const std::string bytes = test::slurp(png);
-            shot.picture = decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            shot.picture = read_png(png);
             fs::copy_file(png, fs::path(NM_RENDER_OUT) / ("scene_" + png.filename().string()),
                           fs::copy_options::overwrite_existing);
         }

@@ -239,6 +239,12 @@ TEST(Math, Angles) {
     EXPECT_NEAR(angle(id, euler_to_quat({0, 90, 0})), 90.0f, 1e-3f);
     EXPECT_NEAR(angle(id, euler_to_quat({0, 270, 0})), 90.0f, 1e-3f);
     EXPECT_NEAR(angle(euler_to_quat({0, 90, 0}), -euler_to_quat({0, 90, 0})), 0.0f, 1e-2f);
+    // Tiny turns are measured, not rounded to nothing or to the next representable cosine.
+    const Quat tilted = euler_to_quat({-60, 0, 0});
+    for (const float degrees : {0.001f, 0.01f, 0.03f}) {
+        EXPECT_NEAR(angle(tilted, glm::angleAxis(glm::radians(degrees), kUp) * tilted), degrees,
+                    degrees * 0.05f);
+    }
     EXPECT_NEAR(angle(kRight, kUp), 90.0f, 1e-4f);
     EXPECT_NEAR(angle(Vec3{2, 0, 0}, Vec3{-1, 0, 0}), 180.0f, 1e-3f);
     EXPECT_NEAR(angle(Vec3{1, 0, 0}, Vec3{1, 1, 0}), 45.0f, 1e-3f);

@@ -64,13 +64,16 @@ TEST_F(PrefsTest, ValuesSurviveReopening) {
                                        -std::numeric_limits<float>::infinity(),
                                        -0.0f,
                                        std::numeric_limits<float>::quiet_NaN()};
+    // Appended rather than prepended: GCC 12 at -O3 takes "f" + std::to_string(i) for an
+    // overlapping copy.
+    const auto float_key = [](std::size_t i) { return std::string("f").append(std::to_string(i)); };
     {
         PrefStore store(file());
         store.set_int("min", std::numeric_limits<int>::min());
         store.set_int("max", std::numeric_limits<int>::max());
         store.set_int("zero", 0); // a stored zero stays present
         for (std::size_t i = 0; i < floats.size(); ++i) {
-            store.set_float("f" + std::to_string(i), floats[i]);
+            store.set_float(float_key(i), floats[i]);
         }
         store.set_string("text", text);
         store.set_string("empty", "");
@@ -85,7 +88,7 @@ TEST_F(PrefsTest, ValuesSurviveReopening) {
     ASSERT_NE(store.find("zero"), nullptr);
     EXPECT_EQ(store.find("zero")->type, Type::Int);
     for (std::size_t i = 0; i < floats.size(); ++i) {
-        const float read = store.get_float("f" + std::to_string(i));
+        const float read = store.get_float(float_key(i));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(floats[i]))
             << "float " << i << " = " << floats[i] << " read back as " << read;
     }

@@ -101,7 +101,8 @@ TEST_F(Commands, NameTheObjectThatIsNoElement) {
             ADD_FAILURE() << script;
         } catch (const ScriptError& e) {
             const std::string name = std::string(script).substr(std::string(script).find(' ') + 1);
-            EXPECT_THAT(e.what(), HasSubstr("\"" + name.substr(0, name.find(' ')) + "\""));
+            const std::string object = name.substr(0, name.find(' '));
+            EXPECT_THAT(e.what(), HasSubstr('"' + object + '"'));
             EXPECT_EQ(e.line(), 1);
         }
     }
