@@ -264,7 +264,7 @@ void ontrig::on_application_quit() {
 
 void ontrig::on_application_pause(bool paused) {
     if (paused) {
-        on_application_quit();
+        health::store();
     }
 }
 

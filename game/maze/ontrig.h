@@ -50,7 +50,9 @@ private:
     void on_trigger_enter(nm::Collider& other) override;
     void on_collision_enter(nm::Collision& collision) override;
     void on_application_quit() override;
-    // A phone may end a game in the background without another word: save as for quitting.
+    // A phone may end a game in the background without another word: save what must survive
+    // that (the health; the hour and the position have their own saves), but leave the spawn
+    // code, since the player may well come back.
     void on_application_pause(bool paused) override;
 
     void place_by_spawn_code();
