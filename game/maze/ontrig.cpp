@@ -226,7 +226,7 @@ void ontrig::enter_last_room() {
             nm::Prefs::set_int(keys::Record, hours);
         }
     }
-    walls::day = 0.0f;
+    walls::finish_run();
     add_int(keys::skill, 100);
     play_pickup_sound();
     nm::Prefs::set_int(keys::Value, kDefaultSpawn);
