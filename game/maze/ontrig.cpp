@@ -237,7 +237,7 @@ void ontrig::enter_home(int code) {
 void ontrig::enter_last_room() {
     if (cntEnter == 0) {
         const int record = nm::Prefs::get_int(keys::Record);
-        const int hours = nm::Prefs::get_int(keys::d);
+        const int hours = walls::stored_hours();
         // Fewer hours is the better record; 0 means none yet.
         if (record > hours || record == 0) {
             nm::Prefs::set_int(keys::Record, hours);

@@ -21,12 +21,16 @@ void walls::finish_run() {
     finished = true;
 }
 
+int walls::stored_hours() {
+    return std::clamp(nm::Prefs::get_int(keys::d), 0, kMaxHours);
+}
+
 void walls::awake() {
     finished = false;
     if (nm::Object* o = nm::find(names::PlayerDay)) {
         txt = o->get_component<nm::Text>();
     }
-    const int d = std::min(nm::Prefs::get_int(keys::d), kMaxHours);
+    const int d = stored_hours();
     day = static_cast<float>(d);
     const int h = d % kHoursPerDay;
     const auto& skies = h > 11 ? skyNight : skyDay;

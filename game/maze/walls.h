@@ -24,6 +24,8 @@ public:
     // The last room was reached: the hour count starts over, and the clock stands still for the
     // rest of this maze visit so that no hour is counted into the next run.
     static void finish_run();
+    // The stored hour count "d", read within 0..kMaxHours whatever the store holds.
+    static int stored_hours();
 
     std::vector<std::string> skyDay;
     std::vector<std::string> skyNight;
