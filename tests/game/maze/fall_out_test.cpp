@@ -35,10 +35,12 @@ const Case kCases[] = {
      R"({"name": "Faller", "position": [0, -17, 0], "components": [
          {"type": "BoxCollider"}, {"type": "Rigidbody"}]})",
      false, true},
+    // As the gun's shot is built: a moving body whose trigger is on a child.
     {"Shot",
      R"({"name": "Faller", "position": [0, -20, 0], "components": [
-         {"type": "SphereCollider", "radius": 0.1, "isTrigger": true},
-         {"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "kill"}]})",
+         {"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "kill"}],
+         "children": [{"name": "Trail", "components": [
+           {"type": "BoxCollider", "size": [0.5, 0.5, 0.5], "isTrigger": true}]}]})",
      false, true},
 };
 
