@@ -139,18 +139,21 @@ void Runtime::frame(double real_dt) {
     }
 }
 
-void Runtime::load_scene(int index) {
+bool Runtime::request_load(int index, std::uint64_t ready_frame) {
     if (catalogue_.find(index) == nullptr) {
-        throw DataError("no scene with index " + std::to_string(index));
+        Log::write("error: scene: no scene with index " + std::to_string(index) + ", not loaded");
+        return false;
     }
-    pending_load_ = PendingLoad{index, frame_count_};
+    pending_load_ = PendingLoad{index, ready_frame};
+    return true;
 }
 
-void Runtime::load_scene_async(int index) {
-    if (catalogue_.find(index) == nullptr) {
-        throw DataError("no scene with index " + std::to_string(index));
-    }
-    pending_load_ = PendingLoad{index, frame_count_ + 1};
+bool Runtime::load_scene(int index) {
+    return request_load(index, frame_count_);
+}
+
+bool Runtime::load_scene_async(int index) {
+    return request_load(index, frame_count_ + 1);
 }
 
 void Runtime::load_scene_now(int index) {

@@ -36,9 +36,10 @@ public:
     Scene& scene() { return *scene_; }
     const SceneCatalogue& catalogue() const { return catalogue_; }
     // Replaces the scene at the end of this frame; an asynchronous load completes at the end of
-    // the next frame. Throws DataError for a bad index or scene file.
-    void load_scene(int index);
-    void load_scene_async(int index);
+    // the next frame. An index that is not in the catalogue is content gone wrong during play:
+    // it is logged and ignored (false). A bad scene file throws DataError when it loads.
+    bool load_scene(int index);
+    bool load_scene_async(int index);
     // Replaces the scene immediately (start-up and QA tools, between frames).
     void load_scene_now(int index);
     bool load_pending() const { return pending_load_.has_value(); }
@@ -68,6 +69,7 @@ public:
     Scheduler& scheduler() { return scheduler_; }
 
 private:
+    bool request_load(int index, std::uint64_t ready_frame);
     void start_pending();
     void sweep_destroyed();
     void unload_scene();
@@ -109,8 +111,8 @@ struct Time {
 };
 
 struct SceneManager {
-    static void load_scene(int index) { Runtime::current().load_scene(index); }
-    static void load_scene_async(int index) { Runtime::current().load_scene_async(index); }
+    static bool load_scene(int index) { return Runtime::current().load_scene(index); }
+    static bool load_scene_async(int index) { return Runtime::current().load_scene_async(index); }
     static int active_scene_index() { return Runtime::current().scene().index(); }
     static const std::string& active_scene_name() { return Runtime::current().scene().name(); }
 };

@@ -16,8 +16,8 @@ void RealShop::loadS() {
 }
 
 void RealShop::openScene(int id) {
-    if (load != nullptr) {
+    // A button with an index the game does not have leaves the screen as it is.
+    if (nm::SceneManager::load_scene(id) && load != nullptr) {
         load->set_active(true);
     }
-    nm::SceneManager::load_scene(id);
 }

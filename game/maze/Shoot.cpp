@@ -8,7 +8,6 @@
 
 NM_REGISTER(Shoot, [](auto& t) {
     t.field("pool", &Shoot::pool)
-        .field("player", &Shoot::player)
         .field("fire", &Shoot::fire)
         .handler("shoot", &Shoot::shoot)
         .handler("fireDes", &Shoot::fireDes);
@@ -24,8 +23,8 @@ void Shoot::shoot() {
     if (nm::Prefs::get_int(keys::Gun) != 1 || rounds < 1 || pool == nullptr) {
         return;
     }
-    const nm::Vec3 from =
-        player != nullptr ? player->transform().position() : transform().position();
+    // The shot leaves where the muzzle flash shows, along the gun, which follows the view.
+    const nm::Vec3 from = fire != nullptr ? fire->transform().position() : transform().position();
     nm::instantiate(*pool, from, transform().rotation());
     if (source != nullptr) {
         source->play();

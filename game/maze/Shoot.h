@@ -1,6 +1,7 @@
 #pragma once
 // The gun's trigger: each tap of the fire button with rounds left spends one and launches a
-// projectile from the player along the gun's facing, with the shot sound and a muzzle flash.
+// projectile from the gun's muzzle (where its flash shows) along the gun's facing, with the shot
+// sound and the muzzle flash.
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
@@ -10,7 +11,6 @@ public:
     static constexpr float kFlashTime = 0.1f;
 
     nm::Object* pool = nullptr;
-    nm::Object* player = nullptr;
     nm::Object* fire = nullptr;
 
     void shoot();

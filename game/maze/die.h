@@ -1,5 +1,7 @@
 #pragma once
-// A fall-out volume: whatever enters it restarts the scene that is loaded now.
+// A fall-out volume: the player falling into it restarts the scene that is loaded now; any other
+// body (an object with a Rigidbody, such as a shot) that falls in is removed. Static scenery it
+// touches, as a moving volume may, is left alone.
 
 #include "engine/core/component.h"
 

@@ -20,6 +20,9 @@ NM_REGISTER(health, [](auto& t) {
 });
 
 void health::store() {
+    if (dying) {
+        return;
+    }
     nm::Prefs::set_int(keys::Value1, kSaved);
     nm::Prefs::set_float(keys::Health, health1);
 }
@@ -29,6 +32,7 @@ void health::awake() {
         gameId = ProductSettings::current().video_game_id;
     }
     nm::VideoAds::initialize(gameId, true);
+    dying = false;
     health1 =
         nm::Prefs::get_int(keys::Value1) == kSaved ? nm::Prefs::get_float(keys::Health) : kFull;
     if (alert != nullptr) {
@@ -42,6 +46,7 @@ void health::fixed_update() {
     }
     health1 += nm::Time::time_scale() * -kDrainPerStep;
     if (health1 < kDeath) {
+        dying = true;
         if (txt != nullptr) {
             txt->object().set_active(true);
         }

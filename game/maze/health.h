@@ -23,7 +23,8 @@ public:
     static constexpr int kSaved = 100;
     static constexpr int kDied = 1;
 
-    // Stores the health for the next start ("Value1" and "Health").
+    // Stores the health for the next start ("Value1" and "Health"); once a death has begun it
+    // stores nothing, so that the death's reset stands.
     static void store();
 
     nm::Slider* slider1 = nullptr;
@@ -38,4 +39,7 @@ public:
 private:
     void awake() override;
     void fixed_update() override;
+
+    // Health fell below 5 in this maze visit.
+    static inline bool dying = false;
 };

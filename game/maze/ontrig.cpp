@@ -5,7 +5,9 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/screen.h"
 #include "engine/services/video_ads.h"
@@ -95,6 +97,7 @@ void ontrig::awake() {
         set_active(map, true);
     }
     place_by_spawn_code();
+    grounded = transform().position();
     show_gun(nm::Prefs::get_int(keys::Gun) == 1);
 }
 
@@ -105,14 +108,25 @@ void ontrig::place_by_spawn_code() {
         t.set_position(spawnpoint_1->transform().position());
     } else if (code == 3 && spawnpoint_2 != nullptr) {
         t.set_position(spawnpoint_2->transform().position());
-    } else if (code == kSavedPosition) {
-        t.set_position({nm::Prefs::get_float(keys::XP), nm::Prefs::get_float(keys::YP),
-                        nm::Prefs::get_float(keys::ZP)});
+    } else if (const nm::Vec3 saved{nm::Prefs::get_float(keys::XP), nm::Prefs::get_float(keys::YP),
+                                    nm::Prefs::get_float(keys::ZP)};
+               code == kSavedPosition && ground_under(saved)) {
+        t.set_position(saved);
     } else {
         t.set_position(kDefaultSpawnPosition);
         // The stored start pose is the raw (0, 140, 0, 0): normalised, a half turn about y.
         t.set_rotation(nm::quat_from_xyzw(0.0f, 140.0f, 0.0f, 0.0f));
     }
+}
+
+bool ontrig::ground_under(nm::Vec3 position) const {
+    constexpr float kProbeRadius = 0.1f;
+    constexpr float kProbeRise = 0.5f; // starts above the feet, which rest on the ground
+    constexpr float kProbeDepth = 1000.0f;
+    nm::RaycastHit hit;
+    return nm::Physics::sphere_cast(position + nm::Vec3{0.0f, kProbeRise, 0.0f}, kProbeRadius,
+                                    -nm::kUp, hit, kProbeDepth,
+                                    object().get_component<nm::CharacterController>());
 }
 
 void ontrig::show_gun(bool owned) {
@@ -125,6 +139,10 @@ void ontrig::show_gun(bool owned) {
 void ontrig::fixed_update() {
     nm::Transform& t = transform();
     const nm::Quat q = t.rotation();
+    if (const auto* controller = object().get_component<nm::CharacterController>();
+        controller != nullptr && controller->isGrounded()) {
+        grounded = t.position();
+    }
     if (nm::Input::get_key(nm::Key::I)) {
         save_position();
     } else if (nm::Input::get_key(nm::Key::Escape)) {
@@ -145,10 +163,9 @@ void ontrig::fixed_update() {
 
 void ontrig::save_position() {
     v = kSavedPosition;
-    const nm::Vec3 p = transform().position();
-    xp = p.x;
-    yp = p.y;
-    zp = p.z;
+    xp = grounded.x;
+    yp = grounded.y;
+    zp = grounded.z;
     nm::Prefs::set_int(keys::Value, v);
     nm::Prefs::set_float(keys::XP, xp);
     nm::Prefs::set_float(keys::YP, yp);
@@ -217,13 +234,13 @@ void ontrig::enter_home(int code) {
 void ontrig::enter_last_room() {
     if (cntEnter == 0) {
         const int record = nm::Prefs::get_int(keys::Record);
-        const int hours = nm::Prefs::get_int(keys::d);
+        const int hours = walls::stored_hours();
         // Fewer hours is the better record; 0 means none yet.
         if (record > hours || record == 0) {
             nm::Prefs::set_int(keys::Record, hours);
         }
     }
-    walls::day = 0.0f;
+    walls::finish_run();
     add_int(keys::skill, 100);
     play_pickup_sound();
     nm::Prefs::set_int(keys::Value, kDefaultSpawn);
@@ -261,7 +278,7 @@ void ontrig::on_application_quit() {
 
 void ontrig::on_application_pause(bool paused) {
     if (paused) {
-        on_application_quit();
+        health::store();
     }
 }
 

@@ -50,10 +50,14 @@ private:
     void on_trigger_enter(nm::Collider& other) override;
     void on_collision_enter(nm::Collision& collision) override;
     void on_application_quit() override;
-    // A phone may end a game in the background without another word: save as for quitting.
+    // A phone may end a game in the background without another word: save what must survive
+    // that (the health; the hour and the position have their own saves), but leave the spawn
+    // code, since the player may well come back.
     void on_application_pause(bool paused) override;
 
     void place_by_spawn_code();
+    // Whether there is something to stand on below a position.
+    bool ground_under(nm::Vec3 position) const;
     void show_gun(bool owned);
     void play_pickup_sound();
     void save_position();
@@ -64,6 +68,9 @@ private:
     float xp = 0.0f;
     float yp = 0.0f;
     float zp = 0.0f;
+    // The last position the player stood on: the only one a save stores, since a position in
+    // mid-air may be over nothing and every start there would fall out of the maze.
+    nm::Vec3 grounded{0.0f};
     float damage = kDamage;
     int cntEnter = 0;
 };

@@ -16,11 +16,21 @@ NM_REGISTER(walls, [](auto& t) {
     t.field("skyNight", &walls::skyNight);
 });
 
+void walls::finish_run() {
+    day = 0.0f;
+    finished = true;
+}
+
+int walls::stored_hours() {
+    return std::clamp(nm::Prefs::get_int(keys::d), 0, kMaxHours);
+}
+
 void walls::awake() {
+    finished = false;
     if (nm::Object* o = nm::find(names::PlayerDay)) {
         txt = o->get_component<nm::Text>();
     }
-    const int d = std::min(nm::Prefs::get_int(keys::d), kMaxHours);
+    const int d = stored_hours();
     day = static_cast<float>(d);
     const int h = d % kHoursPerDay;
     const auto& skies = h > 11 ? skyNight : skyDay;
@@ -34,7 +44,7 @@ void walls::awake() {
 void walls::update() {
     nm::Log::write(std::to_string(tm));
     // The clock stops at the largest hour count a 16-bit value can hold.
-    const int tick = day < static_cast<float>(kMaxHours)
+    const int tick = !finished && day < static_cast<float>(kMaxHours)
                          ? static_cast<int>(std::lround(nm::Time::time_scale()))
                          : 0;
     tm += tick;

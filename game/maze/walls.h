@@ -21,12 +21,20 @@ public:
     // The hour count is saved and shown as a 16-bit value; the clock stops at its largest.
     static constexpr int kMaxHours = 32767;
 
+    // The last room was reached: the hour count starts over, and the clock stands still for the
+    // rest of this maze visit so that no hour is counted into the next run.
+    static void finish_run();
+    // The stored hour count "d", read within 0..kMaxHours whatever the store holds.
+    static int stored_hours();
+
     std::vector<std::string> skyDay;
     std::vector<std::string> skyNight;
 
 private:
     void awake() override;
     void update() override;
+
+    static inline bool finished = false;
 
     int tm = 0;
     int door = -1;

@@ -63,10 +63,10 @@ void functional::raiting() {
 }
 
 void functional::openCurrencyScene(int id) {
-    if (load != nullptr) {
+    // A button with an index the game does not have leaves the screen as it is.
+    if (nm::SceneManager::load_scene(id) && load != nullptr) {
         load->set_active(true);
     }
-    nm::SceneManager::load_scene(id);
 }
 
 void functional::Leave() {

@@ -46,28 +46,12 @@ inline constexpr std::string_view asked = "asked";
 inline constexpr std::string_view Record = "Record";
 inline constexpr std::string_view Day = "Day";
 
-// How many barrels and food items a purchase brings back.
-inline constexpr int kBarrelCount = 40;
-inline constexpr int kFoodCount = 26;
-
 // Taken flags: a coin's ends in "destroyed", a barrel's or food item's in "Destroyed".
 inline std::string coin_taken(std::string_view object_name) {
     return std::string(object_name) + "destroyed";
 }
 inline std::string item_taken(std::string_view object_name) {
     return std::string(object_name) + "Destroyed";
-}
-inline std::string barrel_name(int i) {
-    return "Barrel (" + std::to_string(i) + ")";
-}
-inline std::string food_name(int i) {
-    return "food" + std::to_string(i);
-}
-inline std::string barrel_taken(int i) {
-    return item_taken(barrel_name(i));
-}
-inline std::string food_taken(int i) {
-    return item_taken(food_name(i));
 }
 
 } // namespace keys

@@ -400,11 +400,14 @@ TEST_F(SceneLoads, WorkQueuedWhileTheOldSceneIsTornDownIsDropped) {
     EXPECT_FALSE(logged("Old.tick"));
 }
 
-TEST_F(SceneLoads, BadIndexIsADataError) {
-    EXPECT_THROW(rt.load_scene(7), DataError);
-    EXPECT_THROW(rt.load_scene_async(-2), DataError);
-    EXPECT_THROW(rt.load_scene_now(3), DataError);
+// During play a bad index is logged and ignored; between frames (start-up, QA) it is an error.
+TEST_F(SceneLoads, BadIndexIsIgnoredDuringPlayAndADataErrorBetweenFrames) {
+    EXPECT_FALSE(rt.load_scene(7));
+    EXPECT_FALSE(rt.load_scene_async(-2));
     EXPECT_FALSE(rt.load_pending());
+    EXPECT_THROW(rt.load_scene_now(3), DataError);
+    EXPECT_TRUE(rt.load_scene(1));
+    EXPECT_TRUE(rt.load_pending());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The gun and its projectile on a small scene: a shot starts at the player, flies along the
+// The gun and its projectile on a small scene: a shot starts at the gun's muzzle, flies along the
 // gun's facing a fixed distance per frame (also while paused), and is gone after 25 seconds.
 
 #include "engine/core/object.h"
@@ -15,9 +15,9 @@ namespace {
 
 constexpr const char* kScene = R"({"name": "Range", "objects": [
     {"name": "Player", "position": [1, 2, 3]},
-    {"name": "Gun", "position": [9, 9, 9], "rotation": [0, 90, 0],
-     "components": [{"type": "Shoot", "pool": "Bolt", "player": "Player", "fire": "Flash"}],
-     "children": [{"name": "Flash"}]}],
+    {"name": "Gun", "position": [9, 9, 9], "rotation": [30, 90, 0],
+     "components": [{"type": "Shoot", "pool": "Bolt", "fire": "Flash"}],
+     "children": [{"name": "Flash", "position": [0, 0, 2]}]}],
   "templates": [{"name": "Bolt", "components": [{"type": "kill"}]}]})";
 
 class ShootTest : public ::testing::Test {
@@ -53,7 +53,7 @@ protected:
     nm::Runtime runtime_;
 };
 
-TEST_F(ShootTest, EachShotSpendsARoundAndFliesFromThePlayerAlongTheGun) {
+TEST_F(ShootTest, EachShotSpendsARoundAndFliesFromTheMuzzleAlongTheGun) {
     store_.set_int(keys::Gun, 1);
     store_.set_int(keys::patron, 2);
     shoot();
@@ -62,15 +62,17 @@ TEST_F(ShootTest, EachShotSpendsARoundAndFliesFromThePlayerAlongTheGun) {
     EXPECT_EQ(store_.get_int(keys::patron), 0);
     ASSERT_EQ(shots().size(), 2u);
     nm::Object& bolt = *shots().front();
+    // The gun looks 30 degrees down towards +x; its muzzle is 2 units ahead of it.
+    const nm::Vec3 aim = runtime_.scene().find("Gun")->transform().forward();
+    ASSERT_NEAR(aim.y, -0.5f, 1e-4f);
     const nm::Vec3 start = bolt.transform().position();
-    EXPECT_NEAR(glm::distance(start, nm::Vec3(1, 2, 3)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(start, nm::Vec3(9, 9, 9) + aim * 2.0f), 0.0f, 1e-4f);
     frames(10);
-    // Five units a frame along the gun's forward (+x here), whatever the frame time.
-    EXPECT_NEAR(bolt.transform().position().x - start.x, 50.0f, 1e-3f);
-    EXPECT_NEAR(bolt.transform().position().z, 3.0f, 1e-3f);
+    // Five units a frame along the gun's forward, whatever the frame time.
+    EXPECT_NEAR(glm::distance(bolt.transform().position(), start + aim * 50.0f), 0.0f, 1e-3f);
     runtime_.set_time_scale(0.0f);
     frames(2);
-    EXPECT_NEAR(bolt.transform().position().x - start.x, 60.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(bolt.transform().position(), start + aim * 60.0f), 0.0f, 1e-3f);
 }
 
 TEST_F(ShootTest, NoShotWithoutTheGunOrWithoutRounds) {
