@@ -74,6 +74,8 @@ void Object::set_parent(Object* parent, bool keep_world) {
     } else {
         transform_.set_local_position(transform_.local_position());
     }
+    // Its pose before the change was in the old parent's space.
+    transform_.snap_render_pose();
     notify_activation(was);
 }
 

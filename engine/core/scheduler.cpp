@@ -1,6 +1,7 @@
 #include "engine/core/scheduler.h"
 
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 
 #include <vector>
@@ -16,10 +17,22 @@ void Scheduler::resume_later(Routine::Handle routine, double due) {
 }
 
 void Scheduler::run(double now) {
+    // Calls queued during the pass that are already due run in it too, up to a bound, so that a
+    // chain of zero-delay calls cannot hold the frame for ever; the rest wait for the next pass.
     const std::uint64_t limit = next_seq_;
+    std::size_t chained = 0;
+    bool capped = false;
     for (auto it = queue_.begin(); it != queue_.end() && it->first.first <= now;) {
         const std::uint64_t seq = it->first.second;
-        if (seq >= limit || (it->second.routine && seq >= frame_start_seq_)) {
+        const bool queued_now = seq >= limit;
+        if ((it->second.routine && seq >= frame_start_seq_) || (queued_now && capped)) {
+            ++it;
+            continue;
+        }
+        if (queued_now && ++chained > kMaxChainedCalls) {
+            capped = true;
+            Log::write("scheduler: more than " + std::to_string(kMaxChainedCalls) +
+                       " delayed calls chained in one frame; the rest wait for the next");
             ++it;
             continue;
         }

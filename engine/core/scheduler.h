@@ -17,6 +17,9 @@ struct HandlerInfo;
 
 class Scheduler {
 public:
+    // Delayed calls that one pass runs beyond those queued before it.
+    static constexpr std::size_t kMaxChainedCalls = 1000;
+
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -26,7 +29,8 @@ public:
     void resume_later(Routine::Handle routine, double due);
     // Marks the start of a frame: routines suspended from here on resume in a later frame.
     void begin_frame() { frame_start_seq_ = next_seq_; }
-    // Runs everything due at `now` that was queued before this call (routines: before the frame).
+    // Runs everything due at `now`: calls queued before or during this pass (see
+    // kMaxChainedCalls), routines suspended before the frame began.
     void run(double now);
     void cancel(const Component& owner);
     void cancel(const Component& owner, std::string_view handler);
