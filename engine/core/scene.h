@@ -73,7 +73,8 @@ private:
     friend class Object;
     friend class Runtime;
     void component_added(Component& c);
-    Object& copy_tree(const Object& original, Object* parent);
+    Object& copy_tree(const Object& original, Object* parent, RefRemap& remap,
+                      std::vector<Component*>& copies);
 
     std::string name_;
     int index_;

@@ -43,12 +43,16 @@ void Scheduler::run(double now) {
             if (e.routine.done()) {
                 e.routine.destroy();
             }
-        } else if (e.owner != nullptr && e.handler != nullptr) {
-            e.handler->call(*e.owner, 0);
+        } else if (Component* owner = e.owner.get(); owner != nullptr && e.handler != nullptr) {
+            e.handler->call(*owner, 0);
         }
         // The callback may have changed the queue: start again from the earliest entry.
         it = queue_.begin();
     }
+}
+
+bool Scheduler::owned_by(const Entry& e, const Component& owner) {
+    return e.owner.id() == owner.handle();
 }
 
 void Scheduler::discard(Entry& e) {
@@ -60,7 +64,7 @@ void Scheduler::discard(Entry& e) {
 
 void Scheduler::cancel(const Component& owner) {
     for (auto it = queue_.begin(); it != queue_.end();) {
-        if (it->second.owner == &owner) {
+        if (owned_by(it->second, owner)) {
             discard(it->second);
             it = queue_.erase(it);
         } else {
@@ -71,7 +75,7 @@ void Scheduler::cancel(const Component& owner) {
 
 void Scheduler::cancel(const Component& owner, std::string_view handler) {
     for (auto it = queue_.begin(); it != queue_.end();) {
-        if (it->second.owner == &owner && it->second.handler != nullptr &&
+        if (owned_by(it->second, owner) && it->second.handler != nullptr &&
             it->second.handler->name == handler) {
             it = queue_.erase(it);
         } else {
@@ -82,7 +86,7 @@ void Scheduler::cancel(const Component& owner, std::string_view handler) {
 
 void Scheduler::cancel_routines(const Component& owner) {
     for (auto it = queue_.begin(); it != queue_.end();) {
-        if (it->second.owner == &owner && it->second.routine) {
+        if (owned_by(it->second, owner) && it->second.routine) {
             discard(it->second);
             it = queue_.erase(it);
         } else {
@@ -93,7 +97,7 @@ void Scheduler::cancel_routines(const Component& owner) {
 
 bool Scheduler::has_call(const Component& owner, std::string_view handler) const {
     for (const auto& [key, e] : queue_) {
-        if (e.owner == &owner && e.handler != nullptr && e.handler->name == handler) {
+        if (owned_by(e, owner) && e.handler != nullptr && e.handler->name == handler) {
             return true;
         }
     }

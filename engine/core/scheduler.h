@@ -2,6 +2,7 @@
 // Delayed calls and routine waits in one queue ordered by due time (scaled seconds), serviced
 // once a frame after the updates and cancelled with their owner.
 
+#include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
 #include <cstdint>
@@ -41,11 +42,13 @@ public:
 
 private:
     struct Entry {
-        Component* owner = nullptr;
+        // Cancelled with its owner; the handle makes a call whose owner is gone a no-op anyway.
+        Ref<Component> owner;
         const HandlerInfo* handler = nullptr;
         Routine::Handle routine;
     };
     static void discard(Entry& e);
+    static bool owned_by(const Entry& e, const Component& owner);
 
     std::multimap<std::pair<double, std::uint64_t>, Entry> queue_;
     std::uint64_t next_seq_ = 0;

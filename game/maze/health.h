@@ -26,9 +26,9 @@ public:
     // Stores the health for the next start ("Value1" and "Health").
     static void store();
 
-    nm::Slider* slider1 = nullptr;
-    nm::Text* txt = nullptr;
-    nm::Text* alert = nullptr;
+    nm::Ref<nm::Slider> slider1;
+    nm::Ref<nm::Text> txt;
+    nm::Ref<nm::Text> alert;
     // Left empty in a scene, it comes from the product settings.
     std::string gameId;
 

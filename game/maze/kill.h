@@ -9,7 +9,7 @@ public:
     static constexpr float kLifetime = 25.0f;
 
     int speed = 5; // units per frame
-    nm::Object* dust = nullptr;
+    nm::Ref<nm::Object> dust;
 
     void destr();
     void dustOff();
