@@ -7,9 +7,15 @@
 
 namespace nm {
 
-Component::Component(const Component& other) : type_(other.type_), enabled_(other.enabled_) {}
+Component::Component() : handle_(HandleTable<Component>::instance().add(this)) {}
 
-Component::~Component() = default;
+Component::Component(const Component& other)
+    : handle_(HandleTable<Component>::instance().add(this)), type_(other.type_),
+      enabled_(other.enabled_) {}
+
+Component::~Component() {
+    HandleTable<Component>::instance().remove(handle_);
+}
 
 Transform& Component::transform() const {
     return object_->transform();

@@ -2,6 +2,7 @@
 // The base of everything attached to an object: engine parts (colliders, renderers, interface
 // elements) and the game's behaviour scripts. Hooks left alone cost nothing but a virtual call.
 
+#include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
 #include <string>
@@ -20,12 +21,14 @@ struct TypeInfo;
 
 class Component {
 public:
-    Component() = default;
+    Component();
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
     Object& object() const { return *object_; }
+    // What a Ref to this component holds.
+    HandleId handle() const { return handle_; }
     Transform& transform() const;
     const TypeInfo* type() const { return type_; }
     // Registered name of this component's class, or "" for an unregistered one.
@@ -66,7 +69,9 @@ public:
 private:
     friend class Object;
     friend class Runtime;
+    friend bool ref_alive(const Component& c);
 
+    HandleId handle_;
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;

@@ -7,9 +7,14 @@
 
 namespace nm {
 
-Object::Object(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Object::Object(Scene& scene, std::string name)
+    : scene_(scene), handle_(HandleTable<Object>::instance().add(this)), name_(std::move(name)) {}
 
-Object::~Object() = default;
+Object::~Object() {
+    // Components go first, while their object's slot still names it.
+    components_.clear();
+    HandleTable<Object>::instance().remove(handle_);
+}
 
 bool Object::active_in_hierarchy() const {
     for (const Object* o = this; o != nullptr; o = o->parent_) {
@@ -74,6 +79,8 @@ void Object::set_parent(Object* parent, bool keep_world) {
     } else {
         transform_.set_local_position(transform_.local_position());
     }
+    // Its pose before the change was in the old parent's space.
+    transform_.snap_render_pose();
     notify_activation(was);
 }
 

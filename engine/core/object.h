@@ -38,6 +38,8 @@ public:
     Object* find_child(std::string_view name) const;
     Scene& scene() const { return scene_; }
     bool destroyed() const { return destroyed_; }
+    // What a Ref to this object holds.
+    HandleId handle() const { return handle_; }
 
     template <class T> T* get_component() const {
         for (const auto& c : components_) {
@@ -73,6 +75,7 @@ private:
     void notify_activation(bool was_active);
 
     Scene& scene_;
+    HandleId handle_;
     std::string name_;
     std::string tag_ = "Untagged";
     bool active_self_ = true;

@@ -136,9 +136,9 @@ Vec4 FieldReader<Vec4>::read(const nlohmann::json& j, FieldContext& ctx) {
     return vector<4>(j, ctx);
 }
 
-Object* FieldReader<Object*>::read(const nlohmann::json& j, FieldContext& ctx) {
+Ref<Object> FieldReader<Ref<Object>>::read(const nlohmann::json& j, FieldContext& ctx) {
     if (j.is_null()) {
-        return nullptr;
+        return {};
     }
     if (!j.is_string()) {
         ctx.fail("expected an object name, got " + j.dump());

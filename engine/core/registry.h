@@ -39,14 +39,35 @@ struct HandlerInfo {
     std::function<void(Component&, int)> call;
 };
 
-// A handler of a component resolved at load: what a button press or a delayed call runs.
+// A handler of a component resolved at load: what a button press runs. Once the target is
+// destroyed the call does nothing.
 struct HandlerBinding {
-    Component* target = nullptr;
+    Ref<Component> target;
     const HandlerInfo* handler = nullptr;
     int arg = 0;
     void operator()() const {
-        if (target != nullptr && handler != nullptr) {
-            handler->call(*target, arg);
+        if (Component* c = target.get(); c != nullptr && handler != nullptr) {
+            handler->call(*c, arg);
+        }
+    }
+};
+
+// The references a field's value holds, so that a copy of a template can point them into the
+// copy; most values hold none.
+template <class V> struct RefFields { static constexpr bool kAny = false; };
+template <class T> struct RefFields<Ref<T>> {
+    static constexpr bool kAny = true;
+    static void remap(Ref<T>& ref, const RefRemap& m) { m.apply(ref); }
+};
+template <> struct RefFields<HandlerBinding> {
+    static constexpr bool kAny = true;
+    static void remap(HandlerBinding& b, const RefRemap& m) { m.apply(b.target); }
+};
+template <class V> struct RefFields<std::vector<V>> {
+    static constexpr bool kAny = RefFields<V>::kAny;
+    static void remap(std::vector<V>& list, const RefRemap& m) {
+        for (V& v : list) {
+            RefFields<V>::remap(v, m);
         }
     }
 };
@@ -67,6 +88,8 @@ protected:
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> set;
+    // Set for fields that hold references: points those into a copy (see RefRemap).
+    std::function<void(Component&, const RefRemap&)> remap;
 };
 
 struct TypeInfo {
@@ -129,6 +152,11 @@ public:
         f.set = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             static_cast<T&>(c).*member = FieldReader<V>::read(j, ctx);
         };
+        if constexpr (RefFields<V>::kAny) {
+            f.remap = [member](Component& c, const RefRemap& m) {
+                RefFields<V>::remap(static_cast<T&>(c).*member, m);
+            };
+        }
         info_.fields.emplace(std::move(name), std::move(f));
         return *this;
     }
@@ -197,18 +225,18 @@ template <> struct FieldReader<Vec3> {
 template <> struct FieldReader<Vec4> {
     static Vec4 read(const nlohmann::json& j, FieldContext& ctx);
 };
-template <> struct FieldReader<Object*> {
-    static Object* read(const nlohmann::json& j, FieldContext& ctx);
+template <> struct FieldReader<Ref<Object>> {
+    static Ref<Object> read(const nlohmann::json& j, FieldContext& ctx);
 };
 template <> struct FieldReader<HandlerBinding> {
     static HandlerBinding read(const nlohmann::json& j, FieldContext& ctx);
 };
 // A reference to a component: the named object's first component of that class.
-template <class C> struct FieldReader<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
-    static C* read(const nlohmann::json& j, FieldContext& ctx) {
-        Object* o = FieldReader<Object*>::read(j, ctx);
+template <class C> struct FieldReader<Ref<C>> {
+    static Ref<C> read(const nlohmann::json& j, FieldContext& ctx) {
+        Object* o = FieldReader<Ref<Object>>::read(j, ctx);
         if (o == nullptr) {
-            return nullptr;
+            return {};
         }
         C* c = o->get_component<C>();
         if (c == nullptr) {

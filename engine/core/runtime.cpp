@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace nm {
 
@@ -38,7 +39,17 @@ void Runtime::remove_subsystem(Subsystem& s) {
 }
 
 void Runtime::set_time_scale(float s) {
-    time_scale_ = std::max(0.0f, s);
+    if (std::isnan(s)) {
+        Log::write("error: time scale NaN ignored; it stays " + std::to_string(time_scale_));
+        return;
+    }
+    const float bounded = std::clamp(s, 0.0f, kMaxTimeScale);
+    if (bounded != s) {
+        Log::write("error: time scale " + std::to_string(s) + " out of 0.." +
+                   std::to_string(static_cast<int>(kMaxTimeScale)) + ", set to " +
+                   std::to_string(bounded));
+    }
+    time_scale_ = bounded;
 }
 
 template <class Fn> void Runtime::each_live(Fn&& fn) {
@@ -114,12 +125,17 @@ void Runtime::frame(double real_dt) {
     while (accumulator_ >= kFixedStep - 1e-7) {
         accumulator_ -= kFixedStep;
         in_fixed_step_ = true;
+        scene_->set_running_step(++fixed_steps_);
         each_live([](Component& c) { c.fixed_update(); });
         for (Subsystem* s : subsystems_) {
             s->physics_step(kFixedStep);
         }
+        scene_->set_running_step(0);
         in_fixed_step_ = false;
     }
+    // What is drawn lags the last step by the time left over, so that it moves on every frame.
+    scene_->set_step_phase(
+        {fixed_steps_, std::clamp(static_cast<float>(accumulator_ / kFixedStep), 0.0f, 1.0f)});
 
     each_live([](Component& c) { c.update(); });
     scheduler_.run(time_);

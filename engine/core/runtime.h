@@ -16,6 +16,8 @@ namespace nm {
 
 inline constexpr float kFixedStep = 0.02f;
 inline constexpr double kMaxFrameTime = 0.1;
+// At 100 a capped frame already runs 500 fixed steps.
+inline constexpr float kMaxTimeScale = 100.0f;
 
 class Runtime {
 public:
@@ -60,6 +62,7 @@ public:
     float delta_time() const { return in_fixed_step_ ? kFixedStep : delta_; }
     float unscaled_delta_time() const { return unscaled_delta_; }
     float time_scale() const { return time_scale_; }
+    // Clamped to 0..kMaxTimeScale with a log line; NaN is refused (logged, the scale stays).
     void set_time_scale(float s);
     double time() const { return time_; }
     double unscaled_time() const { return unscaled_time_; }
@@ -98,6 +101,7 @@ private:
     double time_ = 0.0;
     double unscaled_time_ = 0.0;
     std::uint64_t frame_count_ = 0;
+    std::uint64_t fixed_steps_ = 0;
 };
 
 struct Time {

@@ -28,8 +28,10 @@ void Scene::component_added(Component& c) {
     pending_start_.push_back(&c);
 }
 
-Object& Scene::copy_tree(const Object& original, Object* parent) {
+Object& Scene::copy_tree(const Object& original, Object* parent, RefRemap& remap,
+                         std::vector<Component*>& copies) {
     Object& copy = create_object(original.name(), parent);
+    remap.add(original, copy);
     copy.set_tag(original.tag());
     copy.active_self_ = original.active_self_;
     copy.transform().set_local_position(original.transform().local_position());
@@ -40,16 +42,28 @@ Object& Scene::copy_tree(const Object& original, Object* parent) {
             throw DataError("cannot copy object \"" + original.name() +
                             "\": it has a component of an unregistered class");
         }
-        copy.attach(c->type()->clone(*c));
+        Component& made = copy.attach(c->type()->clone(*c));
+        remap.add(*c, made);
+        copies.push_back(&made);
     }
     for (const Object* child : original.children()) {
-        copy_tree(*child, &copy);
+        copy_tree(*child, &copy, remap, copies);
     }
     return copy;
 }
 
 Object& Scene::instantiate(const Object& original, Vec3 position, Quat rotation) {
-    Object& copy = copy_tree(original, nullptr);
+    RefRemap remap;
+    std::vector<Component*> copies;
+    Object& copy = copy_tree(original, nullptr, remap, copies);
+    // A copy's references into its template point into the copy; others are kept.
+    for (Component* c : copies) {
+        for (const auto& [name, field] : c->type()->fields) {
+            if (field.remap) {
+                field.remap(*c, remap);
+            }
+        }
+    }
     copy.transform().set_position(position);
     copy.transform().set_rotation(rotation);
     return copy;

@@ -3,6 +3,7 @@
 
 #include "engine/core/object.h"
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace nm {
+
+// Where a frame falls between fixed steps: `alpha` (0..1) of the way from the pose before
+// fixed step `step` to the pose after it. Step numbers start at 1.
+struct StepPhase {
+    std::uint64_t step = 0;
+    float alpha = 1.0f;
+};
 
 class Scene {
 public:
@@ -54,11 +62,19 @@ public:
     const std::string& sky() const { return sky_; }
     void set_sky(std::string name);
 
+    // The fixed step running now (0 between steps), and where the frame being drawn falls; the
+    // frame loop sets both, transforms read them to draw motion made in fixed steps smoothly.
+    std::uint64_t running_step() const { return running_step_; }
+    void set_running_step(std::uint64_t step) { running_step_ = step; }
+    const StepPhase& step_phase() const { return step_phase_; }
+    void set_step_phase(StepPhase phase) { step_phase_ = phase; }
+
 private:
     friend class Object;
     friend class Runtime;
     void component_added(Component& c);
-    Object& copy_tree(const Object& original, Object* parent);
+    Object& copy_tree(const Object& original, Object* parent, RefRemap& remap,
+                      std::vector<Component*>& copies);
 
     std::string name_;
     int index_;
@@ -67,6 +83,8 @@ private:
     std::vector<Component*> pending_start_;
     nlohmann::json environment_ = nlohmann::json::object();
     std::string sky_;
+    std::uint64_t running_step_ = 0;
+    StepPhase step_phase_;
 };
 
 } // namespace nm

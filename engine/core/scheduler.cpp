@@ -1,6 +1,7 @@
 #include "engine/core/scheduler.h"
 
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 
 #include <vector>
@@ -16,10 +17,22 @@ void Scheduler::resume_later(Routine::Handle routine, double due) {
 }
 
 void Scheduler::run(double now) {
+    // Calls queued during the pass that are already due run in it too, up to a bound, so that a
+    // chain of zero-delay calls cannot hold the frame for ever; the rest wait for the next pass.
     const std::uint64_t limit = next_seq_;
+    std::size_t chained = 0;
+    bool capped = false;
     for (auto it = queue_.begin(); it != queue_.end() && it->first.first <= now;) {
         const std::uint64_t seq = it->first.second;
-        if (seq >= limit || (it->second.routine && seq >= frame_start_seq_)) {
+        const bool queued_now = seq >= limit;
+        if ((it->second.routine && seq >= frame_start_seq_) || (queued_now && capped)) {
+            ++it;
+            continue;
+        }
+        if (queued_now && ++chained > kMaxChainedCalls) {
+            capped = true;
+            Log::write("scheduler: more than " + std::to_string(kMaxChainedCalls) +
+                       " delayed calls chained in one frame; the rest wait for the next");
             ++it;
             continue;
         }
@@ -30,12 +43,16 @@ void Scheduler::run(double now) {
             if (e.routine.done()) {
                 e.routine.destroy();
             }
-        } else if (e.owner != nullptr && e.handler != nullptr) {
-            e.handler->call(*e.owner, 0);
+        } else if (Component* owner = e.owner.get(); owner != nullptr && e.handler != nullptr) {
+            e.handler->call(*owner, 0);
         }
         // The callback may have changed the queue: start again from the earliest entry.
         it = queue_.begin();
     }
+}
+
+bool Scheduler::owned_by(const Entry& e, const Component& owner) {
+    return e.owner.id() == owner.handle();
 }
 
 void Scheduler::discard(Entry& e) {
@@ -47,7 +64,7 @@ void Scheduler::discard(Entry& e) {
 
 void Scheduler::cancel(const Component& owner) {
     for (auto it = queue_.begin(); it != queue_.end();) {
-        if (it->second.owner == &owner) {
+        if (owned_by(it->second, owner)) {
             discard(it->second);
             it = queue_.erase(it);
         } else {
@@ -58,7 +75,7 @@ void Scheduler::cancel(const Component& owner) {
 
 void Scheduler::cancel(const Component& owner, std::string_view handler) {
     for (auto it = queue_.begin(); it != queue_.end();) {
-        if (it->second.owner == &owner && it->second.handler != nullptr &&
+        if (owned_by(it->second, owner) && it->second.handler != nullptr &&
             it->second.handler->name == handler) {
             it = queue_.erase(it);
         } else {
@@ -69,7 +86,7 @@ void Scheduler::cancel(const Component& owner, std::string_view handler) {
 
 void Scheduler::cancel_routines(const Component& owner) {
     for (auto it = queue_.begin(); it != queue_.end();) {
-        if (it->second.owner == &owner && it->second.routine) {
+        if (owned_by(it->second, owner) && it->second.routine) {
             discard(it->second);
             it = queue_.erase(it);
         } else {
@@ -80,7 +97,7 @@ void Scheduler::cancel_routines(const Component& owner) {
 
 bool Scheduler::has_call(const Component& owner, std::string_view handler) const {
     for (const auto& [key, e] : queue_) {
-        if (e.owner == &owner && e.handler != nullptr && e.handler->name == handler) {
+        if (owned_by(e, owner) && e.handler != nullptr && e.handler->name == handler) {
             return true;
         }
     }

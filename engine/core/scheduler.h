@@ -2,6 +2,7 @@
 // Delayed calls and routine waits in one queue ordered by due time (scaled seconds), serviced
 // once a frame after the updates and cancelled with their owner.
 
+#include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
 #include <cstdint>
@@ -17,6 +18,9 @@ struct HandlerInfo;
 
 class Scheduler {
 public:
+    // Delayed calls that one pass runs beyond those queued before it.
+    static constexpr std::size_t kMaxChainedCalls = 1000;
+
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -26,7 +30,8 @@ public:
     void resume_later(Routine::Handle routine, double due);
     // Marks the start of a frame: routines suspended from here on resume in a later frame.
     void begin_frame() { frame_start_seq_ = next_seq_; }
-    // Runs everything due at `now` that was queued before this call (routines: before the frame).
+    // Runs everything due at `now`: calls queued before or during this pass (see
+    // kMaxChainedCalls), routines suspended before the frame began.
     void run(double now);
     void cancel(const Component& owner);
     void cancel(const Component& owner, std::string_view handler);
@@ -37,11 +42,13 @@ public:
 
 private:
     struct Entry {
-        Component* owner = nullptr;
+        // Cancelled with its owner; the handle makes a call whose owner is gone a no-op anyway.
+        Ref<Component> owner;
         const HandlerInfo* handler = nullptr;
         Routine::Handle routine;
     };
     static void discard(Entry& e);
+    static bool owned_by(const Entry& e, const Component& owner);
 
     std::multimap<std::pair<double, std::uint64_t>, Entry> queue_;
     std::uint64_t next_seq_ = 0;

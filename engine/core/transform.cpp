@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,6 +14,8 @@ const Transform* parent_of(const Object& o) {
 }
 
 } // namespace
+
+Transform::Transform(Object& owner) : owner_(owner), birth_step_(owner.scene().running_step()) {}
 
 Vec3 Transform::position() const {
     const Transform* p = parent_of(owner_);
@@ -36,11 +39,21 @@ void Transform::set_rotation(Quat world) {
 }
 
 void Transform::set_local_position(Vec3 p) {
+    const std::uint64_t step = owner_.scene().running_step();
+    if (step != position_step_) {
+        step_from_position_ = local_position_;
+        position_step_ = step;
+    }
     local_position_ = p;
     touch();
 }
 
 void Transform::set_local_rotation(Quat q) {
+    const std::uint64_t step = owner_.scene().running_step();
+    if (step != rotation_step_) {
+        step_from_rotation_ = local_rotation_;
+        rotation_step_ = step;
+    }
     local_rotation_ = quat_from_xyzw(q.x, q.y, q.z, q.w);
     touch();
 }
@@ -97,6 +110,47 @@ Vec3 Transform::transform_point(Vec3 local) const {
 
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
     return {glm::inverse(local_to_world()) * Vec4(world, 1.0f)};
+}
+
+Vec3 Transform::render_local_position() const {
+    const StepPhase& phase = owner_.scene().step_phase();
+    if (position_step_ == 0 || position_step_ != phase.step || position_step_ == birth_step_) {
+        return local_position_;
+    }
+    return glm::mix(step_from_position_, local_position_, phase.alpha);
+}
+
+Quat Transform::render_local_rotation() const {
+    const StepPhase& phase = owner_.scene().step_phase();
+    if (rotation_step_ == 0 || rotation_step_ != phase.step || rotation_step_ == birth_step_) {
+        return local_rotation_;
+    }
+    return glm::slerp(step_from_rotation_, local_rotation_, phase.alpha);
+}
+
+glm::mat4 Transform::render_local_to_world() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), render_local_position()) *
+                  glm::mat4_cast(render_local_rotation()) *
+                  glm::scale(glm::mat4(1.0f), local_scale_);
+    const Transform* p = parent_of(owner_);
+    return p != nullptr ? p->render_local_to_world() * m : m;
+}
+
+Vec3 Transform::render_position() const {
+    const Transform* p = parent_of(owner_);
+    const Vec3 local = render_local_position();
+    return p != nullptr ? Vec3(p->render_local_to_world() * Vec4(local, 1.0f)) : local;
+}
+
+Quat Transform::render_rotation() const {
+    const Transform* p = parent_of(owner_);
+    const Quat local = render_local_rotation();
+    return p != nullptr ? p->render_rotation() * local : local;
+}
+
+void Transform::snap_render_pose() {
+    position_step_ = 0;
+    rotation_step_ = 0;
 }
 
 std::uint64_t Transform::version() const {

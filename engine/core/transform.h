@@ -11,7 +11,7 @@ class Object;
 
 class Transform {
 public:
-    explicit Transform(Object& owner) : owner_(owner) {}
+    explicit Transform(Object& owner);
 
     Vec3 position() const;
     void set_position(Vec3 world);
@@ -49,14 +49,33 @@ public:
     // tell that the object was moved by script.
     std::uint64_t version() const;
 
+    // The pose to draw. Fixed steps run at 50 Hz and frames at the display's rate, so what the
+    // last fixed step moved is drawn between its pose before and after that step, at the
+    // scene's step phase; anything moved outside a step is drawn where it is. Game logic reads
+    // the real pose above.
+    Vec3 render_position() const;
+    Quat render_rotation() const;
+    glm::mat4 render_local_to_world() const;
+    // Drawn where it is from now on, whatever the running step did (a jump to a new place).
+    void snap_render_pose();
+
 private:
     void touch();
+    Vec3 render_local_position() const;
+    Quat render_local_rotation() const;
 
     Object& owner_;
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
     std::uint64_t version_ = 1;
+    // The local pose before the fixed step that last changed it, and that step (0: changed
+    // outside a step since, so it is drawn as it is).
+    Vec3 step_from_position_{0.0f};
+    Quat step_from_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t position_step_ = 0;
+    std::uint64_t rotation_step_ = 0;
+    std::uint64_t birth_step_ = 0; // made during this step: it has no pose from before it
 };
 
 } // namespace nm

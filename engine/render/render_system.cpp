@@ -80,8 +80,8 @@ void RenderSystem::gather() {
     }
     if (camera_ != nullptr) {
         const Transform& t = camera_->transform();
-        frame_.camera = {t.position(), t.rotation(), camera_->fov, camera_->near_plane,
-                         camera_->far_plane};
+        frame_.camera = {t.render_position(), t.render_rotation(), camera_->fov,
+                         camera_->near_plane, camera_->far_plane};
     }
     environment_.apply(scene_->sky(), frame_);
 }
@@ -143,7 +143,7 @@ void RenderSystem::render() {
     renderer_->begin_frame(frame_);
     if (camera_ != nullptr) {
         for (const MeshRenderer* r : dynamic_) {
-            renderer_->draw(mesh_id(*r), r->material(), r->transform().local_to_world());
+            renderer_->draw(mesh_id(*r), r->material(), r->transform().render_local_to_world());
         }
         draw_creatures();
     }

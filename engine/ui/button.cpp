@@ -1,6 +1,5 @@
 #include "engine/ui/button.h"
 
-#include "engine/core/runtime.h"
 #include "engine/input/input.h"
 
 #include <algorithm>
@@ -9,13 +8,10 @@ namespace nm {
 
 namespace {
 
-// A copy, because a handler may change the list; targets destroyed since the load are skipped.
+// A copy, because a handler may change the list; a binding whose target is gone does nothing.
 void run(std::vector<HandlerBinding> bindings) {
     for (const HandlerBinding& b : bindings) {
-        const auto& live = Runtime::current().scene().components();
-        if (std::find(live.begin(), live.end(), b.target) != live.end()) {
-            b();
-        }
+        b();
     }
 }
 

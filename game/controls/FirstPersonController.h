@@ -34,7 +34,7 @@ public:
     std::string m_JumpSound;
     std::string m_LandSound;
     // The camera object (the scene's main camera, a child of the body).
-    nm::Object* m_Camera = nullptr;
+    nm::Ref<nm::Object> m_Camera;
     // The maze reads "Vertical" against the body's forward; scenes whose stick pushes up for
     // "forward" set this so that up walks where the player looks.
     bool m_InvertVertical = false;

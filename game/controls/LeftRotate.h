@@ -9,7 +9,7 @@ class Object;
 
 class LeftRotate : public nm::Behaviour {
 public:
-    nm::Object* player = nullptr;
+    nm::Ref<nm::Object> player;
 
     static constexpr float kStep = 2.0f; // degrees a press
 

@@ -11,7 +11,7 @@ class Slider;
 class MobvSlider : public nm::Behaviour {
 public:
     float slVV = 0.0f;
-    nm::Slider* slRotate = nullptr;
+    nm::Ref<nm::Slider> slRotate;
 
     static constexpr float kCentre = 0.5f;
     static constexpr float kDegreesPerUnit = 5.0f;

@@ -7,9 +7,9 @@
 
 class MoveController : public nm::Behaviour {
 public:
-    nm::Object* right = nullptr;
-    nm::Object* left = nullptr;
-    nm::Object* slider = nullptr;
+    nm::Ref<nm::Object> right;
+    nm::Ref<nm::Object> left;
+    nm::Ref<nm::Object> slider;
 
 private:
     void start() override;

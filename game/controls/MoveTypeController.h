@@ -7,8 +7,8 @@
 class MoveTypeController : public nm::Behaviour {
 public:
     int type = 0;
-    nm::Object* firstType = nullptr;
-    nm::Object* secondType = nullptr;
+    nm::Ref<nm::Object> firstType;
+    nm::Ref<nm::Object> secondType;
 
     void changeType();
 

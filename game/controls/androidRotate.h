@@ -8,7 +8,7 @@ class fixedTouchField;
 
 class androidRotate : public nm::Behaviour {
 public:
-    fixedTouchField* touchField = nullptr;
+    nm::Ref<fixedTouchField> touchField;
     // Mouse pixels count this many touch pixels: a mouse wants a finer turn than a finger.
     float mouseScale = 1.0f;
 

@@ -20,15 +20,15 @@ public:
     static inline bool runable = false;
 
     float y = 0.0f; // yaw rate, degrees a frame
-    nm::Object* camera = nullptr;
-    nm::Object* gun = nullptr;
-    nm::Object* load = nullptr;
+    nm::Ref<nm::Object> camera;
+    nm::Ref<nm::Object> gun;
+    nm::Ref<nm::Object> load;
     // Empty takes the video-ad service's game identifier from the product settings.
     std::string gameId;
-    nm::Button* btnRun = nullptr;
-    AdmobController* admob = nullptr;
-    nm::Object* pausePanel = nullptr;
-    nm::Object* startPanel = nullptr;
+    nm::Ref<nm::Button> btnRun;
+    nm::Ref<AdmobController> admob;
+    nm::Ref<nm::Object> pausePanel;
+    nm::Ref<nm::Object> startPanel;
 
     static constexpr float kRunDrain = 0.05f; // health a frame while running
     static constexpr float kBackSpeed = 5.0f;

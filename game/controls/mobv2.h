@@ -11,7 +11,7 @@ class Slider;
 class mobv2 : public nm::Behaviour {
 public:
     float slVV = 0.0f;
-    nm::Slider* slRotate = nullptr;
+    nm::Ref<nm::Slider> slRotate;
 
 private:
     void update() override;

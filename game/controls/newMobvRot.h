@@ -10,7 +10,7 @@ class Object;
 
 class newMobvRot : public nm::Behaviour {
 public:
-    nm::Object* load = nullptr;
+    nm::Ref<nm::Object> load;
 
     static constexpr float kStep = 4.0f; // degrees a press
     static constexpr float kLeaveDelay = 3.0f;

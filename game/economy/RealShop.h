@@ -9,7 +9,7 @@ class Object;
 
 class RealShop : public nm::Behaviour {
 public:
-    nm::Object* load = nullptr;
+    nm::Ref<nm::Object> load;
 
     void loadS();
     void openScene(int id);

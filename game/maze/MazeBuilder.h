@@ -23,13 +23,13 @@ public:
     // World position of the north-west corner of the first cell, at floor level.
     nm::Vec3 origin{0.0f};
     float wallHeight = 5.0f;
-    nm::Object* wallTemplate = nullptr;
-    nm::Object* wallParent = nullptr;
+    nm::Ref<nm::Object> wallTemplate;
+    nm::Ref<nm::Object> wallParent;
     // One entry per pickup symbol, in the same order in each list.
     std::string symbols;
-    std::vector<nm::Object*> templates;
+    std::vector<nm::Ref<nm::Object>> templates;
     std::vector<std::string> names;
-    std::vector<nm::Object*> parents;
+    std::vector<nm::Ref<nm::Object>> parents;
     // Height of a pickup's centre above the floor.
     float pickupHeight = 1.0f;
 

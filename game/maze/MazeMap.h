@@ -13,9 +13,9 @@ class MazeMap : public nm::UiElement {
 public:
     MazeMap() { raycastTarget = false; } // the look field under it keeps its touches
 
-    MazeBuilder* maze = nullptr;
-    nm::Object* player = nullptr;
-    std::vector<nm::Object*> homes;
+    nm::Ref<MazeBuilder> maze;
+    nm::Ref<nm::Object> player;
+    std::vector<nm::Ref<nm::Object>> homes;
     // The last room is made by the maze at load, so it is found by its tag.
     std::string goalTag = "lastroom";
     float padding = 8.0f;     // reference pixels around the grid

@@ -10,8 +10,8 @@ class Shoot : public nm::Behaviour {
 public:
     static constexpr float kFlashTime = 0.1f;
 
-    nm::Object* pool = nullptr;
-    nm::Object* fire = nullptr;
+    nm::Ref<nm::Object> pool;
+    nm::Ref<nm::Object> fire;
 
     void shoot();
     void fireDes();

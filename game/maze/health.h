@@ -27,9 +27,9 @@ public:
     // stores nothing, so that the death's reset stands.
     static void store();
 
-    nm::Slider* slider1 = nullptr;
-    nm::Text* txt = nullptr;
-    nm::Text* alert = nullptr;
+    nm::Ref<nm::Slider> slider1;
+    nm::Ref<nm::Text> txt;
+    nm::Ref<nm::Text> alert;
     // Left empty in a scene, it comes from the product settings.
     std::string gameId;
 

@@ -11,7 +11,7 @@ public:
     static constexpr int kSkillPerSpider = 220;
 
     int speed = 5; // units per frame
-    nm::Object* dust = nullptr;
+    nm::Ref<nm::Object> dust;
     // The trigger on a child object trails the projectile over the way it flew since the last
     // physics step: at 5 units a frame a small ball would jump over a spider between two steps.
     // It grows from nothing at the muzzle, so nothing behind the gun is hit.

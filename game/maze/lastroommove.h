@@ -11,7 +11,7 @@ public:
     static constexpr int kStrike = 30;
     static constexpr int kLastStrike = 10;
 
-    nm::Slider* sld = nullptr;
+    nm::Ref<nm::Slider> sld;
 
 private:
     void update() override;

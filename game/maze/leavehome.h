@@ -9,8 +9,8 @@ class Object;
 
 class leavehome : public nm::Behaviour {
 public:
-    nm::Object* txt = nullptr;
-    nm::Object* loadCnt = nullptr;
+    nm::Ref<nm::Object> txt;
+    nm::Ref<nm::Object> loadCnt;
 
     void leave();
     void load();

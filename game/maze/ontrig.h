@@ -22,18 +22,18 @@ public:
     static constexpr int kSavedPosition = 100;
     static constexpr int kDefaultSpawn = 1;
 
-    nm::Object* map = nullptr;
-    nm::Object* spawnpoint_1 = nullptr;
-    nm::Object* spawnpoint_2 = nullptr;
-    nm::Object* gun = nullptr;
-    nm::Object* prutsil = nullptr;
-    nm::Object* buttonSh = nullptr;
-    nm::Object* blasterGet = nullptr;
-    nm::Object* loading = nullptr;
-    nm::Object* wellAudio = nullptr;
-    nm::Text* numOfPatrons = nullptr;
-    AdmobController* admob = nullptr;
-    nm::Object* savedText = nullptr;
+    nm::Ref<nm::Object> map;
+    nm::Ref<nm::Object> spawnpoint_1;
+    nm::Ref<nm::Object> spawnpoint_2;
+    nm::Ref<nm::Object> gun;
+    nm::Ref<nm::Object> prutsil;
+    nm::Ref<nm::Object> buttonSh;
+    nm::Ref<nm::Object> blasterGet;
+    nm::Ref<nm::Object> loading;
+    nm::Ref<nm::Object> wellAudio;
+    nm::Ref<nm::Text> numOfPatrons;
+    nm::Ref<AdmobController> admob;
+    nm::Ref<nm::Object> savedText;
     // Left empty in a scene, it comes from the product settings.
     std::string gameId;
 

@@ -10,7 +10,7 @@ class Object;
 
 class ontrig2 : public nm::Behaviour {
 public:
-    nm::Object* loadCnt = nullptr;
+    nm::Ref<nm::Object> loadCnt;
 
 private:
     void on_trigger_enter(nm::Collider& other) override;

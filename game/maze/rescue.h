@@ -14,7 +14,7 @@ public:
     static constexpr float kBackToMenu = 15.0f;
     static constexpr int kLines = 5;
 
-    std::vector<nm::Object*> text;
+    std::vector<nm::Ref<nm::Object>> text;
 
     void startAnim();
     void close();

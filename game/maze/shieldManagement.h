@@ -6,8 +6,8 @@
 
 class shieldManagement : public nm::Behaviour {
 public:
-    nm::Object* imageShield = nullptr;
-    nm::Text* textShield = nullptr;
+    nm::Ref<nm::Object> imageShield;
+    nm::Ref<nm::Text> textShield;
 
 private:
     void awake() override;

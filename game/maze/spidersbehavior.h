@@ -21,9 +21,9 @@ public:
     // far enough to turn and shoot.
     static constexpr float kWarnDistance = 30.0f;
 
-    nm::Object* wall = nullptr;
-    nm::Object* player = nullptr;
-    nm::Text* message = nullptr;
+    nm::Ref<nm::Object> wall;
+    nm::Ref<nm::Object> player;
+    nm::Ref<nm::Text> message;
     std::string mess;
 
 private:

@@ -9,7 +9,7 @@ public:
     static constexpr float kSpeed = 3.0f; // units per second
     static constexpr float kTurn = 1.0f;  // radians per frame
 
-    nm::Object* player = nullptr;
+    nm::Ref<nm::Object> player;
 
 private:
     void update() override;

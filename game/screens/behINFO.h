@@ -9,7 +9,7 @@ class Object;
 
 class behINFO : public nm::Behaviour {
 public:
-    nm::Object* load = nullptr;
+    nm::Ref<nm::Object> load;
 
     void HOME();
     // Opens the records screen whatever index the button passes.

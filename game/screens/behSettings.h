@@ -9,7 +9,7 @@ class Object;
 
 class behSettings : public nm::Behaviour {
 public:
-    nm::Object* load = nullptr;
+    nm::Ref<nm::Object> load;
 
     void HOME();
     void loadS();

@@ -14,7 +14,7 @@ public:
     static inline int first = 0;
 
     // The loading object, shown before every scene change.
-    nm::Object* load = nullptr;
+    nm::Ref<nm::Object> load;
 
     void Play();
     void Info();

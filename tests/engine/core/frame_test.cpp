@@ -1,5 +1,6 @@
 // The frame loop: hook order, fixed steps, scaled time, delayed calls and routines.
 
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "tests/engine/core/core_test_support.h"
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace nm {
@@ -42,11 +44,23 @@ public:
         ++pings;
         note("ping");
     }
+    // Queues itself again with no delay while links are left.
+    void chain() {
+        note("chain");
+        if (links > 0) {
+            --links;
+            invoke("chain", 0.0f);
+        }
+    }
     void note(const std::string& what) { journal().push_back(label + "." + what); }
+    long links = 0;
 };
 
-NM_TEST_TYPE(Recorder,
-             [](auto& t) { t.field("label", &Recorder::label).handler("ping", &Recorder::ping); });
+NM_TEST_TYPE(Recorder, [](auto& t) {
+    t.field("label", &Recorder::label)
+        .handler("ping", &Recorder::ping)
+        .handler("chain", &Recorder::chain);
+});
 
 // Logs the engine-side steps of the frame.
 class RecordingSubsystem : public Subsystem {
@@ -61,6 +75,20 @@ public:
     void scene_unloaded() override { journal().push_back("sys.scene_unloaded"); }
     void scene_loaded(Scene&) override { journal().push_back("sys.scene_loaded"); }
 };
+
+// Walks along +Z and turns about Y in every fixed step; may be made in the middle of one.
+class Spinner : public Behaviour {
+public:
+    std::function<void()> on_step;
+    void fixed_update() override {
+        transform().translate({0.0f, 0.0f, 0.1f}, Space::World);
+        transform().rotate({0.0f, 0.3f, 0.0f}, Space::Self);
+        if (on_step) {
+            on_step();
+        }
+    }
+};
+NM_TEST_TYPE(Spinner, [](auto&) {});
 
 // Marks its destruction, so a test can tell that a routine's frame was freed.
 struct Guard {
@@ -189,6 +217,79 @@ TEST_P(ScaledFixedSteps, StepsFollowScaledTimeAndLastTwoHundredths) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScaledFixedSteps, ::testing::Values(1.0f, 0.5f, 2.0f));
 
+struct ScaleCase {
+    float asked;
+    float got;
+    bool logged;
+};
+
+class TimeScales : public Frames, public ::testing::WithParamInterface<ScaleCase> {};
+
+// 0..100: beyond, a frame would run more fixed steps than the frame can afford, and a negative
+// or undefined scale means nothing; a bad value is clamped (NaN keeps the scale) and logged.
+TEST_P(TimeScales, StayWithinZeroToAHundred) {
+    const ScaleCase& c = GetParam();
+    Log::set_capture(false);
+    Log::set_capture(true);
+    Time::set_time_scale(0.5f);
+    Time::set_time_scale(c.asked);
+    EXPECT_EQ(Time::time_scale(), c.got);
+    EXPECT_EQ(Log::count_containing("time scale"), c.logged ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, TimeScales,
+    ::testing::Values(ScaleCase{0.0f, 0.0f, false}, ScaleCase{1.0f, 1.0f, false},
+                      ScaleCase{100.0f, 100.0f, false}, ScaleCase{100.5f, 100.0f, true},
+                      ScaleCase{1e9f, 100.0f, true}, ScaleCase{-1.0f, 0.0f, true},
+                      ScaleCase{std::numeric_limits<float>::infinity(), 100.0f, true},
+                      ScaleCase{std::numeric_limits<float>::quiet_NaN(), 0.5f, true}));
+
+class SmoothFrames : public Frames, public ::testing::WithParamInterface<double> {};
+
+// Whatever the display's rate, what the fixed step moves is drawn further on every frame, between
+// the last two stepped poses, and a child is drawn with its parent.
+TEST_P(SmoothFrames, SteppedMotionIsDrawnMovingOnEveryFrame) {
+    const double dt = GetParam();
+    Object& o = rt->scene().create_object("spinner");
+    o.add_component<Spinner>();
+    Object& child = rt->scene().create_object("child", &o);
+    child.transform().set_local_position({1.0f, 0.0f, 0.0f});
+    const Transform& t = o.transform();
+    const auto turned = [](Quat q) { return (q * kForward).x; };
+    frames(3, dt);
+    float z = t.render_position().z;
+    float turn = turned(t.render_rotation());
+    for (int i = 0; i < 100; ++i) {
+        frames(1, dt);
+        EXPECT_GT(t.render_position().z, z) << "frame " << i;
+        EXPECT_LE(t.render_position().z, t.position().z) << "frame " << i;
+        EXPECT_GT(turned(t.render_rotation()), turn) << "frame " << i;
+        EXPECT_NEAR(glm::distance(child.transform().render_position(), t.render_position()), 1.0f,
+                    1e-4f);
+        z = t.render_position().z;
+        turn = turned(t.render_rotation());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, SmoothFrames,
+                         ::testing::Values(1.0 / 60.0, 1.0 / 144.0, 1.0 / 30.0));
+
+// Made and placed inside a step, an object has no earlier pose to be drawn from.
+TEST_F(Frames, ObjectMadeInAStepIsDrawnWhereItWasPlaced) {
+    Object& o = rt->scene().create_object("spinner");
+    Object* made = nullptr;
+    o.add_component<Spinner>().on_step = [&] {
+        if (made == nullptr) {
+            made = &rt->scene().create_object("made");
+            made->transform().set_position({5.0f, 0.0f, 0.0f});
+        }
+    };
+    frames(1, 0.03);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->transform().render_position(), Vec3(5.0f, 0.0f, 0.0f));
+}
+
 TEST_F(Frames, TimeScaleZeroStopsScaledWorkButNotUpdates) {
     Recorder& r = make("r");
     frames(1);
@@ -242,6 +343,34 @@ TEST_F(Frames, InvokeIsCancelledWithItsOwner) {
     frames(120);
     EXPECT_EQ(keep.pings, 0);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "gone.ping"), 0);
+}
+
+TEST_F(Frames, ZeroDelayCallsQueuedByACallRunInTheSamePass) {
+    Recorder& r = make("r");
+    frames(1);
+    r.links = 3;
+    r.invoke("chain", 0.5f);
+    const auto chains = [] { return std::count(journal().begin(), journal().end(), "r.chain"); };
+    EXPECT_EQ(frames_until([&] { return chains() > 0; }), 30);
+    EXPECT_EQ(chains(), 4) << "the whole chain runs in the frame its first call is due";
+    EXPECT_EQ(rt->scheduler().size(), 0u);
+}
+
+TEST_F(Frames, EndlessZeroDelayChainYieldsTheFrame) {
+    Log::set_capture(false);
+    Log::set_capture(true);
+    Recorder& r = make("r");
+    frames(1);
+    r.links = 1'000'000'000;
+    r.invoke("chain", 0.0f);
+    const auto chains = [] { return std::count(journal().begin(), journal().end(), "r.chain"); };
+    const auto per_pass = static_cast<long>(Scheduler::kMaxChainedCalls) + 1;
+    frames(1);
+    EXPECT_EQ(chains(), per_pass);
+    frames(1);
+    EXPECT_EQ(chains(), 2 * per_pass) << "the chain goes on in the next frame";
+    EXPECT_EQ(rt->scheduler().size(), 1u);
+    EXPECT_EQ(Log::count_containing("delayed calls chained in one frame"), 2u);
 }
 
 TEST_F(Frames, UnknownHandlerIsNotQueued) {

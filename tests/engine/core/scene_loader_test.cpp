@@ -33,10 +33,10 @@ public:
     bool flag = false;
     std::string label;
     Vec3 offset{0.0f};
-    Object* target = nullptr;
-    Target* other = nullptr;
+    Ref<Object> target;
+    Ref<Target> other;
     std::vector<std::string> names;
-    std::vector<Object*> refs;
+    std::vector<Ref<Object>> refs;
     HandlerBinding on_click;
     HandlerBinding on_pick;
 };
@@ -141,7 +141,10 @@ TEST(SceneLoader, SetsEveryFieldType) {
     EXPECT_EQ(f->target, button);
     EXPECT_EQ(f->other, button->get_component<Target>());
     EXPECT_EQ(f->names, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(f->refs, (std::vector<Object*>{button, holder, kid}));
+    ASSERT_EQ(f->refs.size(), 3u);
+    EXPECT_EQ(f->refs[0], button);
+    EXPECT_EQ(f->refs[1], holder);
+    EXPECT_EQ(f->refs[2], kid);
 
     auto* t = button->get_component<Target>();
     f->on_click();

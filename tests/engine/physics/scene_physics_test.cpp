@@ -86,6 +86,19 @@ public:
 NM_TEST_TYPE(Walker,
              [](auto& t) { t.field("motion", &Walker::motion).field("steps", &Walker::steps); });
 
+// Bobs its object up and down in the fixed step, as a walking camera does.
+class Bob : public Behaviour {
+public:
+    void fixed_update() override {
+        const Vec3 p = transform().local_position();
+        transform().set_local_position({p.x, 1.6f + 0.05f * std::sin(phase_ += 0.5f), p.z});
+    }
+
+private:
+    float phase_ = 0.0f;
+};
+NM_TEST_TYPE(Bob, [](auto&) {});
+
 // Destroys whatever enters it, and deactivates it first when asked.
 class Killer : public Behaviour {
 public:
@@ -393,6 +406,35 @@ TEST(SceneLoad, ClearsTheWorldAndKeepsGravity) {
     EXPECT_FALSE(Physics::sphere_cast({24, 10, 0}, 0.2f, {0, -1, 0}, hit, 20.f));
     EXPECT_EQ(Physics::gravity(), Vec3(0, -5, 0));
     Physics::set_gravity(kDefaultGravity);
+}
+
+// Steps at 50 Hz, frames at 60: the drawn camera moves on every frame, the stepped one does not.
+TEST(SmoothFrames, WalkingPlayersCameraAdvancesOnEveryFrame) {
+    Stage stage({"walk"});
+    Object& camera = stage.object("Camera");
+    // Under way: the first step starts from standing.
+    stage.runtime.frame(1.0 / 60.0);
+    stage.runtime.frame(1.0 / 60.0);
+    float drawn = camera.transform().render_position().z;
+    float stepped = camera.transform().position().z;
+    int still_stepped = 0;
+    for (int frame = 1; frame <= 120; ++frame) {
+        stage.runtime.frame(1.0 / 60.0);
+        const float now_drawn = camera.transform().render_position().z;
+        const float now_stepped = camera.transform().position().z;
+        // 5 m/s is 0.083 m a frame.
+        EXPECT_GT(now_drawn - drawn, 0.07f) << "frame " << frame;
+        EXPECT_LT(now_drawn - drawn, 0.1f) << "frame " << frame;
+        EXPECT_LE(now_drawn, now_stepped) << "drawn between the last two steps";
+        still_stepped += now_stepped == stepped ? 1 : 0;
+        drawn = now_drawn;
+        stepped = now_stepped;
+    }
+    EXPECT_EQ(still_stepped, 20) << "one frame in six runs no step";
+
+    // Moved between frames (a teleport), it is drawn where it is at once.
+    stage.object("Player").transform().set_position({0.0f, 0.0f, 1.0f});
+    EXPECT_NEAR(camera.transform().render_position().z, 1.0f, 1e-5f);
 }
 
 } // namespace

@@ -216,6 +216,22 @@ TEST_F(Buttons, NoClickWhenReleasedElsewhereAndNothingWhenNotInteractable) {
     EXPECT_TRUE(journal().empty());
 }
 
+// The bindings hold handles: a destroyed target is skipped, even when a new one of its class
+// has taken its memory and its slot since.
+TEST_F(Buttons, PressAfterTheTargetIsDestroyedDoesNothing) {
+    destroy(object("Target"));
+    frame();
+    scene().create_object("Newcomer").add_component<Probe>().label = "newcomer";
+    frame();
+    journal().clear();
+    Input::set_pointer(0, centre("Fire"), true);
+    frame();
+    Input::set_pointer(0, centre("Fire"), false);
+    frame();
+    EXPECT_THAT(journal(), ElementsAre());
+    EXPECT_TRUE(element<Button>("Fire").onClick[0].target == nullptr);
+}
+
 class Controls : public UiFixture {
 protected:
     void SetUp() override {
