@@ -71,11 +71,16 @@ public:
 // What a player sees and touches: the window, its events and the renderer. Headless runs
 // have none, except a hidden one when a screenshot is asked for.
 struct Screen {
-    Screen(bool hidden, nm::UiSystem& ui, nm::ServicesSystem& services)
-        : window(options(hidden)), render(window), overlays(ui, services) {}
-    static nm::WindowOptions options(bool hidden) {
+    Screen(const CommandLine& cl, nm::UiSystem& ui, nm::ServicesSystem& services)
+        : window(options(cl)), render(window), overlays(ui, services) {}
+    static nm::WindowOptions options(const CommandLine& cl) {
         nm::WindowOptions o;
+        const bool hidden = cl.headless;
         o.hidden = hidden;
+        if (cl.window) {
+            o.width = cl.window->first;
+            o.height = cl.window->second;
+        }
         // A hidden window renders for pictures only: no need to wait for the display.
         o.vsync = !hidden;
         return o;
@@ -119,6 +124,11 @@ public:
         runtime_.add_subsystem(prefs_frame_);
         runtime_.add_subsystem(input_frame_);
         nm::Ui::set_input_blocker([this] { return services_.modal_open(); });
+        if (cl.window) {
+            nm::Ui::set_screen_size({float(cl.window->first), float(cl.window->second)});
+        }
+        const auto& [left, top, right, bottom] = cl.safe_area;
+        nm::Ui::set_safe_area({float(left), float(right), float(top), float(bottom)});
         nm::Ui::set_sound_player(
             [this](std::string_view clip) { audio_.play(clip, 1.0f, false, false); });
         if (!cl.headless || cl.screenshot) {
@@ -126,7 +136,7 @@ public:
                 // No display: pictures come from an offscreen GL context.
                 setenv("SDL_VIDEODRIVER", "offscreen", 0);
             }
-            screen_ = std::make_unique<Screen>(cl.headless, ui_, services_);
+            screen_ = std::make_unique<Screen>(cl, ui_, services_);
             screen_->render.add_overlay([this](nm::Renderer& r, int w, int h) {
                 screen_->overlays.draw(r, runtime_.scene(), w, h);
             });
