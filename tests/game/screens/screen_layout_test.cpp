@@ -93,13 +93,33 @@ bool is_under(const nm::Object& o, const nm::Object& ancestor) {
     return false;
 }
 
-// What a finger presses: buttons, purchase buttons, sliders and sticks.
+// What a finger presses: buttons, purchase buttons, sliders and sticks that take the pointer
+// (a health bar drawn as a slider is not one).
 bool interactive(const nm::UiElement& e) {
     const nm::Object& o = e.object();
-    return o.get_component<nm::Button>() != nullptr ||
-           o.get_component<nm::IapButton>() != nullptr ||
-           dynamic_cast<const nm::Slider*>(&e) != nullptr ||
-           dynamic_cast<const nm::Joystick*>(&e) != nullptr;
+    const auto* slider = dynamic_cast<const nm::Slider*>(&e);
+    return e.raycastTarget && (o.get_component<nm::Button>() != nullptr ||
+                               o.get_component<nm::IapButton>() != nullptr ||
+                               (slider != nullptr && slider->interactable) ||
+                               dynamic_cast<const nm::Joystick*>(&e) != nullptr);
+}
+
+// Whether what a press at the element's centre reaches is a panel over it (not the element,
+// its own parts, or another control, which would be a clash).
+bool covered_by_panel(const nm::Scene& scene, const nm::UiElement& e) {
+    const nm::UiElement* top = nm::Ui::hit_test(scene, e.screen_rect().center());
+    if (top == nullptr || is_under(top->object(), e.object())) {
+        return false;
+    }
+    for (const nm::Object* o = &top->object(); o != nullptr; o = o->parent()) {
+        for (const auto& c : o->components()) {
+            const auto* owner = dynamic_cast<const nm::UiElement*>(c.get());
+            if (owner != nullptr && interactive(*owner)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 class ScreenLayout : public ::testing::TestWithParam<LayoutCase> {
@@ -132,6 +152,8 @@ protected:
         store_.set_int(keys::noads, c.banner ? 0 : 1);
         store_.set_int(keys::Settings, 1);
         store_.set_int(keys::history, 1);
+        // The first-start panel is one of the hidden panels shown alone below.
+        store_.set_int(keys::firstOpen, 1);
         runtime_.load_scene_now(c.scene);
         frames(3);
         if (c.banner && !services_.ads().banner_strip()) {
@@ -173,8 +195,7 @@ protected:
                 out.push_back(name + " reaches into the banner's strip");
             }
             // Controls under a panel that covers them take no press, so they cannot clash.
-            const nm::UiElement* top = nm::Ui::hit_test(scene, r.center());
-            if (top != nullptr && is_under(top->object(), e->object())) {
+            if (!covered_by_panel(scene, *e)) {
                 shown.push_back(e);
             }
         }
@@ -212,16 +233,13 @@ protected:
     std::shared_ptr<nm::BannerView> banner_;
 };
 
-// A hidden panel that holds controls (pause, first start, rate prompt...) shown by itself.
+// A hidden object that is or holds a control (a panel, the fire button...), to be shown alone.
 std::vector<nm::Object*> hidden_panels(const nm::Scene& scene) {
     std::vector<nm::Object*> out;
     for (const auto& o : scene.objects()) {
         if (o->active_self() || o->destroyed() || o->name() == "Templates" ||
             (o->parent() != nullptr && !o->parent()->active_in_hierarchy())) {
             continue;
-        }
-        if (o->get_component<nm::Button>() != nullptr) {
-            continue; // a button that stands in for another, in the same place
         }
         bool holds_controls = false;
         for (nm::Component* c : scene.components()) {
