@@ -3,6 +3,7 @@
 // shown as the hour number; the wall closes the way in for the night half of every 24 hours.
 
 #include "engine/core/component.h"
+#include "engine/render/environment.h"
 #include "engine/ui/text.h"
 
 #include <string>
@@ -21,8 +22,8 @@ public:
     // The hour count is saved and shown as a 16-bit value; the clock stops at its largest.
     static constexpr int kMaxHours = 32767;
 
-    std::vector<std::string> skyDay;
-    std::vector<std::string> skyNight;
+    std::vector<nm::SkyName> skyDay;
+    std::vector<nm::SkyName> skyNight;
 
 private:
     void awake() override;
