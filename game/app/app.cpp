@@ -128,7 +128,10 @@ public:
             nm::Ui::set_screen_size({float(cl.window->first), float(cl.window->second)});
         }
         const auto& [left, top, right, bottom] = cl.safe_area;
-        nm::Ui::set_safe_area({float(left), float(right), float(top), float(bottom)});
+        nm::Ui::set_safe_area({.left = float(left),
+                               .right = float(right),
+                               .top = float(top),
+                               .bottom = float(bottom)});
         nm::Ui::set_sound_player(
             [this](std::string_view clip) { audio_.play(clip, 1.0f, false, false); });
         if (!cl.headless || cl.screenshot) {

@@ -45,18 +45,24 @@ void apply(Image& e, const Layout& l) {
     e.transform().set_local_scale(Vec3(l.scale, 1.0f));
 }
 
-class LayoutTable : public ::testing::TestWithParam<LayoutCase> {
+// A table over screens, which gives the phone's screen back after each case.
+template <class Case> class ScreenTable : public ::testing::TestWithParam<Case> {
 protected:
-    ~LayoutTable() override {
+    ~ScreenTable() override {
         Ui::set_screen_size({1560.0f, 720.0f});
         Ui::set_safe_area({});
     }
+    void use_screen(const Case& c) {
+        Ui::set_screen_size(c.screen);
+        Ui::set_safe_area(c.safe);
+    }
 };
+
+using LayoutTable = ScreenTable<LayoutCase>;
 
 TEST_P(LayoutTable, PlacesTheElement) {
     const LayoutCase& c = GetParam();
-    Ui::set_screen_size(c.screen);
-    Ui::set_safe_area(c.safe);
+    use_screen(c);
     Scene scene("layout", 0);
     Object& root = scene.create_object("Canvas");
     // These cases measure anchoring; the match rule has its own table below.
@@ -186,18 +192,11 @@ struct MatchCase {
     float scale;
 };
 
-class CanvasMatch : public ::testing::TestWithParam<MatchCase> {
-protected:
-    ~CanvasMatch() override {
-        Ui::set_screen_size({1560.0f, 720.0f});
-        Ui::set_safe_area({});
-    }
-};
+using CanvasMatch = ScreenTable<MatchCase>;
 
 TEST_P(CanvasMatch, ScalesByTheMatchRule) {
     const MatchCase& c = GetParam();
-    Ui::set_screen_size(c.screen);
-    Ui::set_safe_area(c.safe);
+    use_screen(c);
     Scene scene("match", 0);
     Canvas& canvas = scene.create_object("Canvas").add_component<Canvas>();
     canvas.matchWidthOrHeight = c.match;
