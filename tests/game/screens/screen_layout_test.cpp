@@ -269,6 +269,45 @@ TEST_P(ScreenLayout, ControlsStayOnTheSafeScreenClearOfTheBannerAndApart) {
     EXPECT_TRUE(found.empty()) << all;
 }
 
+// Things that share a row or a column of the screen and must not run into each other, shown
+// or not: a title and the way back, the health bar and the armor badge.
+struct Apart {
+    int scene;
+    const char* first;
+    const char* second;
+};
+
+const Apart kApart[] = {
+    {0, "TitlePanel", "QuitButton"},  {0, "TitlePanel", "SettingsButton"},
+    {0, "PlayButton", "InfoButton"},  {1, "HoursPanel", "HealthPanel"},
+    {1, "HealthPanel", "ArmorBadge"}, {1, "ArmorBadge", "SaveButton"},
+    {1, "HealthPanel", "SavedText"},  {2, "HomeHint", "LeaveButton"},
+    {2, "HomeTitle", "LeaveButton"},  {4, "TitlePanel", "BackButton"},
+    {4, "TitlePanel", "BodyPanel"},   {4, "BodyPanel", "RecordsButton"},
+    {5, "TitlePanel", "BackButton"},  {5, "TitlePanel", "ControlsCaption"},
+    {6, "TitlePanel", "BackButton"},  {7, "TitlePanel", "BackButton"},
+    {8, "TitlePanel", "BackButton"},  {8, "TitlePanel", "Buy_small_bag"},
+};
+
+TEST_P(ScreenLayout, NeighboursStayApart) {
+    open(GetParam());
+    for (const Apart& a : kApart) {
+        if (a.scene != GetParam().scene) {
+            continue;
+        }
+        nm::Object* first = runtime_.scene().find_any(a.first);
+        nm::Object* second = runtime_.scene().find_any(a.second);
+        ASSERT_NE(first, nullptr) << a.first;
+        ASSERT_NE(second, nullptr) << a.second;
+        first->set_active(true);
+        second->set_active(true);
+        const nm::Rect r1 = first->get_component<nm::UiElement>()->screen_rect();
+        const nm::Rect r2 = second->get_component<nm::UiElement>()->screen_rect();
+        EXPECT_FALSE(overlap(r1, r2))
+            << a.first << " " << describe(r1) << " runs into " << a.second << " " << describe(r2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPhone, ScreenLayout, ::testing::ValuesIn(all_cases()), case_name);
 
 } // namespace
