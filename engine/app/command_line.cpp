@@ -1,5 +1,6 @@
 #include "engine/app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace nm {
@@ -17,12 +18,39 @@ int parse_count(const std::string& flag, const std::string& value, int min) {
     return v;
 }
 
+// "A<sep>B<sep>..." as exactly `count` whole numbers of at least `min`.
+std::vector<int> parse_numbers(const std::string& flag, const std::string& value, char sep,
+                               std::size_t count, int min, const char* shape) {
+    std::vector<int> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(value.find(sep, start), value.size());
+        int v = 0;
+        const char* last = value.data() + end;
+        auto [p, ec] = std::from_chars(value.data() + start, last, v);
+        if (ec != std::errc() || p != last || v < min) {
+            out.clear();
+            break;
+        }
+        out.push_back(v);
+        if (end == value.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (out.size() != count) {
+        throw UsageError(flag + " needs " + shape + ", got \"" + value + "\"");
+    }
+    return out;
+}
+
 } // namespace
 
 const char* CommandLine::usage() {
     return "usage: nightmaze [--headless] [--prefs PATH] [--scene N] [--script FILE] "
            "[--dump-prefs]\n"
            "                 [--log FILE] [--screenshot PATH --frames N] [--settings FILE]\n"
+           "                 [--window WxH] [--safe-area L,T,R,B | --notch PX]\n"
            "  --screenshot PATH with --script: a picture of the script's last frame";
 }
 
@@ -56,6 +84,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.frames = parse_count(a, value(), 1);
         } else if (a == "--settings") {
             c.settings = value();
+        } else if (a == "--window") {
+            const auto v = parse_numbers(a, value(), 'x', 2, 1, "a size WxH");
+            c.window = std::pair{v[0], v[1]};
+        } else if (a == "--safe-area") {
+            const auto v = parse_numbers(a, value(), ',', 4, 0, "four insets L,T,R,B");
+            c.safe_area = {v[0], v[1], v[2], v[3]};
+        } else if (a == "--notch") {
+            // A landscape phone turned left has its notch on the left edge.
+            c.safe_area = {parse_count(a, value(), 0), 0, 0, 0};
         } else {
             throw UsageError("unknown argument \"" + a + "\"");
         }

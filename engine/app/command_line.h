@@ -1,10 +1,12 @@
 #pragma once
 // The program's command line.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nm {
@@ -19,6 +21,10 @@ struct CommandLine {
     std::optional<std::filesystem::path> screenshot;
     std::optional<int> frames;
     std::optional<std::filesystem::path> settings;
+    // The window's size, and the headless screen's (default: a 1560 x 720 phone).
+    std::optional<std::pair<int, int>> window;
+    // Insets of the screen that a notch or rounded corners hide: left, top, right, bottom.
+    std::array<int, 4> safe_area{};
     bool help = false;
 
     // Throws UsageError for an unknown flag or a bad value.

@@ -110,6 +110,14 @@ public:
         runtime_.add_subsystem(prefs_frame_);
         runtime_.add_subsystem(input_frame_);
         Ui::set_input_blocker([this] { return services_.modal_open(); });
+        if (cl.window) {
+            Ui::set_screen_size({float(cl.window->first), float(cl.window->second)});
+        }
+        const auto& [left, top, right, bottom] = cl.safe_area;
+        Ui::set_safe_area({.left = float(left),
+                           .right = float(right),
+                           .top = float(top),
+                           .bottom = float(bottom)});
         Ui::set_sound_player(
             [this](std::string_view clip) { audio_.play(clip, 1.0f, false, false); });
         if (SdlWindow* surface = platform.surface()) {
@@ -301,8 +309,13 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         }
         std::unique_ptr<Platform> platform;
         try {
-            platform = cl.headless ? make_headless_platform(cl.screenshot.has_value())
-                                   : make_sdl_platform();
+            WindowOptions window;
+            if (cl.window) {
+                window.width = cl.window->first;
+                window.height = cl.window->second;
+            }
+            platform = cl.headless ? make_headless_platform(cl.screenshot.has_value(), window)
+                                   : make_sdl_platform(window);
         } catch (const NoDisplay& e) {
             std::cerr << "nightmaze: no display found (" << e.what()
                       << ").\nTo play without a window, run it headless: nightmaze --headless "

@@ -78,6 +78,8 @@ public:
     virtual ~FieldContext() = default;
     // The object of that name in the scene being loaded; throws a DataError when there is none.
     virtual Object& object_named(std::string_view name) = 0;
+    // The "environment" of the scene being loaded (empty when it has none).
+    virtual const nlohmann::json& environment() const = 0;
     // Throws a DataError that says where in the file the problem is.
     [[noreturn]] void fail(const std::string& message) { throw DataError(locate(message)); }
 

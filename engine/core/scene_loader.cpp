@@ -3,6 +3,7 @@
 #include "engine/core/registry.h"
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -11,6 +12,11 @@ namespace nm {
 namespace {
 
 using nlohmann::json;
+
+std::function<void(const json&)>& environment_check() {
+    static std::function<void(const json&)> check;
+    return check;
+}
 
 json parse_file(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -40,12 +46,7 @@ public:
                 fail("unknown entry \"" + key + "\"");
             }
         }
-        if (doc.contains("environment")) {
-            if (!doc["environment"].is_object()) {
-                fail("\"environment\" must be an object");
-            }
-            scene_.set_environment(doc["environment"]);
-        }
+        take_environment(doc);
         create_list(doc.value("objects", json::array()), nullptr, file_);
         if (doc.contains("templates")) {
             Object& root = scene_.create_object("Templates");
@@ -66,6 +67,8 @@ public:
         }
         return *o;
     }
+
+    const json& environment() const override { return scene_.environment(); }
 
     std::string locate(const std::string& message) const override {
         return current_file_.string() + ": " + (where_.empty() ? "" : where_ + ": ") + message;
@@ -107,8 +110,41 @@ private:
         if (!doc.is_object() || !doc.contains("objects")) {
             throw DataError(path.string() + ": an included file must hold {\"objects\": [...]}");
         }
+        for (const auto& [key, value] : doc.items()) {
+            if (key != "objects" && key != "environment") {
+                throw DataError(path.string() + ": unknown entry \"" + key + "\"");
+            }
+        }
+        const auto saved = current_file_;
+        current_file_ = path;
+        take_environment(doc);
+        current_file_ = saved;
         create_list(doc["objects"], parent, path);
         --include_depth_;
+    }
+
+    // The environment of the file being read, checked now, so that a bad entry stops the load.
+    void take_environment(const json& doc) {
+        if (!doc.contains("environment")) {
+            return;
+        }
+        where_ = "";
+        if (environment_from_) {
+            fail("a second \"environment\"; the first is in " + environment_from_->string());
+        }
+        const json& env = doc["environment"];
+        if (!env.is_object()) {
+            fail("\"environment\" must be an object");
+        }
+        if (const auto& check = environment_check()) {
+            try {
+                check(env);
+            } catch (const DataError& e) {
+                fail(e.what());
+            }
+        }
+        scene_.set_environment(env);
+        environment_from_ = current_file_;
     }
 
     void create(const json& o, Object* parent) {
@@ -186,10 +222,15 @@ private:
     std::filesystem::path current_file_ = file_;
     std::string where_;
     int include_depth_ = 0;
+    std::optional<std::filesystem::path> environment_from_;
     std::vector<PendingFields> pending_;
 };
 
 } // namespace
+
+void set_environment_check(std::function<void(const json& environment)> check) {
+    environment_check() = std::move(check);
+}
 
 void load_scene_file(Scene& scene, const std::filesystem::path& file) {
     Loader(scene, file).load();

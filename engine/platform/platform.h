@@ -5,6 +5,7 @@
 // QA: no window, no sound, a clock that steps exactly 1/60 s a frame).
 
 #include "engine/platform/sdl_events.h"
+#include "engine/platform/sdl_window.h"
 
 #include <filesystem>
 #include <memory>
@@ -48,8 +49,8 @@ public:
 
 // A window of the phone's landscape shape, synced to the display. Throws NoDisplay when there
 // is no display.
-std::unique_ptr<Platform> make_sdl_platform();
+std::unique_ptr<Platform> make_sdl_platform(const WindowOptions& window = {});
 // No window and no sound; with `pictures`, a hidden surface that frames are drawn on.
-std::unique_ptr<Platform> make_headless_platform(bool pictures);
+std::unique_ptr<Platform> make_headless_platform(bool pictures, const WindowOptions& window = {});
 
 } // namespace nm

@@ -45,7 +45,7 @@ public:
 
 class SdlPlatform final : public SdlBase {
 public:
-    SdlPlatform() : window_(open_window()) {}
+    explicit SdlPlatform(const WindowOptions& window) : window_(open_window(window)) {}
 
     SdlWindow* surface() override { return window_.get(); }
     PlatformEvents pump_events() override {
@@ -61,9 +61,9 @@ public:
     bool open_url(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
 
 private:
-    static std::unique_ptr<SdlWindow> open_window() {
+    static std::unique_ptr<SdlWindow> open_window(const WindowOptions& window) {
         try {
-            return std::make_unique<SdlWindow>(WindowOptions{});
+            return std::make_unique<SdlWindow>(window);
         } catch (const std::runtime_error& e) {
             throw NoDisplay(e.what());
         }
@@ -75,13 +75,13 @@ private:
 
 class HeadlessPlatform final : public SdlBase {
 public:
-    explicit HeadlessPlatform(bool pictures) {
+    HeadlessPlatform(bool pictures, const WindowOptions& window) {
         if (pictures) {
             if (std::getenv("DISPLAY") == nullptr) {
                 // No display: pictures come from an offscreen GL context.
                 setenv("SDL_VIDEODRIVER", "offscreen", 0);
             }
-            WindowOptions o;
+            WindowOptions o = window;
             o.hidden = true;
             // A hidden window renders for pictures only: no need to wait for the display.
             o.vsync = false;
@@ -104,12 +104,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<Platform> make_sdl_platform() {
-    return std::make_unique<SdlPlatform>();
+std::unique_ptr<Platform> make_sdl_platform(const WindowOptions& window) {
+    return std::make_unique<SdlPlatform>(window);
 }
 
-std::unique_ptr<Platform> make_headless_platform(bool pictures) {
-    return std::make_unique<HeadlessPlatform>(pictures);
+std::unique_ptr<Platform> make_headless_platform(bool pictures, const WindowOptions& window) {
+    return std::make_unique<HeadlessPlatform>(pictures, window);
 }
 
 } // namespace nm

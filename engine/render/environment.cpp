@@ -1,6 +1,8 @@
 #include "engine/render/environment.h"
 
 #include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/core/scene_loader.h"
 
 #include <algorithm>
 
@@ -15,25 +17,32 @@ constexpr float kMoonStrength = 0.35f;
 // Night ambient never goes fully dark, so the maze stays readable by starlight.
 constexpr glm::vec3 kStarlight{0.06f, 0.07f, 0.11f};
 
-void complain(const std::string& where, const std::string& what) {
-    Log::write("render: environment: " + where + ": " + what);
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw DataError("environment." + where + ": " + what);
 }
 
-std::optional<glm::vec3> read_color(const json& j, const std::string& where) {
-    if (j.is_array() && j.size() == 3 &&
-        std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); })) {
-        return glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+void only_keys(const json& entry, const std::string& where,
+               std::initializer_list<const char*> keys) {
+    for (const auto& [key, value] : entry.items()) {
+        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
+            fail(where.empty() ? key : where + "." + key, "unknown entry");
+        }
     }
-    complain(where, "expected [r, g, b], got " + j.dump());
-    return std::nullopt;
 }
 
-std::optional<float> read_number(const json& j, const std::string& where) {
-    if (j.is_number()) {
-        return j.get<float>();
+glm::vec3 read_color(const json& j, const std::string& where) {
+    if (!j.is_array() || j.size() != 3 ||
+        !std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); })) {
+        fail(where, "expected [r, g, b], got " + j.dump());
     }
-    complain(where, "expected a number, got " + j.dump());
-    return std::nullopt;
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+float read_number(const json& j, const std::string& where) {
+    if (!j.is_number()) {
+        fail(where, "expected a number, got " + j.dump());
+    }
+    return j.get<float>();
 }
 
 // Overrides the colours that `entry` gives.
@@ -42,9 +51,7 @@ void read_colors(const json& entry, const std::string& where, SkyColors& colors)
         {"zenith", &colors.zenith}, {"horizon", &colors.horizon}, {"ground", &colors.ground}};
     for (const auto& [key, target] : parts) {
         if (entry.contains(key)) {
-            if (auto c = read_color(entry[key], where + "." + key)) {
-                *target = *c;
-            }
+            *target = read_color(entry[key], where + "." + key);
         }
     }
 }
@@ -70,77 +77,19 @@ glm::vec3 sky_light(const SkyColors& c) {
 
 Environment::Environment(const json& env) {
     if (!env.is_object()) {
-        complain("environment", "expected an object");
-        return;
+        throw DataError("environment: expected an object");
     }
+    only_keys(env, "", {"skies", "sky", "fog", "ambient"});
     if (env.contains("skies")) {
-        const json& skies = env["skies"];
-        if (!skies.is_object()) {
-            complain("skies", "expected an object of named skies");
-        } else {
-            // Blends name other skies, so those are read first.
-            for (const bool blends : {false, true}) {
-                for (const auto& [name, entry] : skies.items()) {
-                    const std::string where = "skies." + name;
-                    if (!entry.is_object()) {
-                        if (!blends) {
-                            complain(where, "expected an object");
-                        }
-                        continue;
-                    }
-                    const json kind_value = entry.value("kind", json("day"));
-                    const std::string kind =
-                        kind_value.is_string() ? kind_value.get<std::string>() : "";
-                    if ((kind == "blend") != blends) {
-                        continue;
-                    }
-                    SkyDesc sky;
-                    if (kind == "night") {
-                        sky.kind = SkyDesc::Kind::Night;
-                        read_colors(entry, where, sky.night);
-                    } else if (kind == "blend") {
-                        sky.kind = SkyDesc::Kind::Blend;
-                        for (const bool night : {false, true}) {
-                            const char* key = night ? "night" : "day";
-                            SkyColors& target = night ? sky.night : sky.day;
-                            if (!entry.contains(key)) {
-                                continue;
-                            }
-                            const json& part = entry[key];
-                            const auto other = part.is_string()
-                                                   ? skies_.find(part.get<std::string>())
-                                                   : skies_.end();
-                            if (other != skies_.end()) {
-                                target = night ? other->second.night : other->second.day;
-                            } else if (part.is_object()) {
-                                read_colors(part, where + "." + key, target);
-                            } else {
-                                complain(where + "." + key,
-                                         "expected the name of a day or night sky or "
-                                         "{\"zenith\", \"horizon\", \"ground\"}, got " +
-                                             part.dump());
-                            }
-                        }
-                        if (entry.contains("blend")) {
-                            sky.blend = read_number(entry["blend"], where + ".blend").value_or(0);
-                        }
-                    } else {
-                        if (kind != "day") {
-                            complain(where + ".kind",
-                                     "expected \"day\", \"night\" or \"blend\"; drawn as day");
-                        }
-                        read_colors(entry, where, sky.day);
-                    }
-                    skies_[name] = sky;
-                }
-            }
-        }
+        read_skies(env["skies"]);
     }
     if (env.contains("sky")) {
-        if (env["sky"].is_string()) {
-            default_sky_ = env["sky"].get<std::string>();
-        } else {
-            complain("sky", "expected a sky name, got " + env["sky"].dump());
+        if (!env["sky"].is_string()) {
+            fail("sky", "expected a sky name, got " + env["sky"].dump());
+        }
+        default_sky_ = env["sky"].get<std::string>();
+        if (!skies_.contains(default_sky_) && !(skies_.empty() && default_sky_ == "day")) {
+            fail("sky", "no sky named \"" + default_sky_ + "\" in \"skies\"");
         }
     }
     if (env.contains("fog")) {
@@ -148,25 +97,94 @@ Environment::Environment(const json& env) {
         if (fog.is_boolean()) {
             fog_.enabled = fog.get<bool>();
         } else if (fog.is_object()) {
+            only_keys(fog, "fog", {"color", "start", "end"});
             if (fog.contains("color")) {
-                if (auto c = read_color(fog["color"], "fog.color")) {
-                    fog_.color = *c;
-                    fog_color_set_ = true;
-                }
+                fog_.color = read_color(fog["color"], "fog.color");
+                fog_color_set_ = true;
             }
             if (fog.contains("start")) {
-                fog_.start = read_number(fog["start"], "fog.start").value_or(fog_.start);
+                fog_.start = read_number(fog["start"], "fog.start");
             }
             if (fog.contains("end")) {
-                fog_.end = read_number(fog["end"], "fog.end").value_or(fog_.end);
+                fog_.end = read_number(fog["end"], "fog.end");
             }
         } else {
-            complain("fog", "expected {\"color\", \"start\", \"end\"} or false");
+            fail("fog", "expected {\"color\", \"start\", \"end\"} or false, got " + fog.dump());
         }
     }
     if (env.contains("ambient")) {
         ambient_ = read_color(env["ambient"], "ambient");
     }
+}
+
+void Environment::read_skies(const json& skies) {
+    if (!skies.is_object()) {
+        fail("skies", "expected an object of named skies");
+    }
+    // Blends name other skies, so those are read first.
+    for (const bool blends : {false, true}) {
+        for (const auto& [name, entry] : skies.items()) {
+            const std::string where = "skies." + name;
+            if (!entry.is_object()) {
+                fail(where, "expected an object, got " + entry.dump());
+            }
+            const json kind_value = entry.value("kind", json("day"));
+            const std::string kind = kind_value.is_string() ? kind_value.get<std::string>() : "";
+            if (kind != "day" && kind != "night" && kind != "blend") {
+                fail(where + ".kind",
+                     "expected \"day\", \"night\" or \"blend\", got " + kind_value.dump());
+            }
+            if ((kind == "blend") != blends) {
+                continue;
+            }
+            SkyDesc sky;
+            if (kind == "night") {
+                only_keys(entry, where, {"kind", "zenith", "horizon", "ground"});
+                sky.kind = SkyDesc::Kind::Night;
+                read_colors(entry, where, sky.night);
+            } else if (kind == "blend") {
+                only_keys(entry, where, {"kind", "day", "night", "blend"});
+                sky.kind = SkyDesc::Kind::Blend;
+                read_blend_part(entry, where, false, sky.day);
+                read_blend_part(entry, where, true, sky.night);
+                if (entry.contains("blend")) {
+                    sky.blend = read_number(entry["blend"], where + ".blend");
+                }
+            } else {
+                only_keys(entry, where, {"kind", "zenith", "horizon", "ground"});
+                read_colors(entry, where, sky.day);
+            }
+            skies_[name] = sky;
+        }
+    }
+}
+
+void Environment::read_blend_part(const json& entry, const std::string& where, bool night,
+                                  SkyColors& target) const {
+    const char* key = night ? "night" : "day";
+    if (!entry.contains(key)) {
+        return;
+    }
+    const json& part = entry[key];
+    if (part.is_object()) {
+        only_keys(part, where + "." + key, {"zenith", "horizon", "ground"});
+        read_colors(part, where + "." + key, target);
+        return;
+    }
+    const auto other = part.is_string() ? skies_.find(part.get<std::string>()) : skies_.end();
+    if (other == skies_.end() || other->second.kind == SkyDesc::Kind::Blend) {
+        fail(where + "." + key, "expected the name of a day or night sky or "
+                                "{\"zenith\", \"horizon\", \"ground\"}, got " +
+                                    part.dump());
+    }
+    target = night ? other->second.night : other->second.day;
+}
+
+bool Environment::names_sky(const json& env, std::string_view name) {
+    if (!env.is_object() || !env.contains("skies") || !env["skies"].is_object()) {
+        return false;
+    }
+    return env["skies"].contains(name);
 }
 
 const SkyDesc& Environment::sky(const std::string& name) {
@@ -195,6 +213,18 @@ void Environment::apply(const std::string& sky_name, FrameDesc& frame) {
         glm::mix(sky_light(frame.sky.day), sky_light(frame.sky.night) + kStarlight, night));
     frame.sun.color = glm::mix(frame.sun.color, kMoonColor, night);
     frame.sun.intensity *= glm::mix(1.0f, kMoonStrength, night);
+}
+
+void install_environment_check() {
+    set_environment_check([](const json& env) { (void)Environment(env); });
+}
+
+SkyName FieldReader<SkyName>::read(const json& j, FieldContext& ctx) {
+    SkyName sky{FieldReader<std::string>::read(j, ctx)};
+    if (!Environment::names_sky(ctx.environment(), sky.name)) {
+        ctx.fail("no sky named \"" + sky.name + "\" in the scene's environment");
+    }
+    return sky;
 }
 
 } // namespace nm

@@ -20,8 +20,12 @@
 // metres. "ambient" defaults to a light taken from the sky's colours. At night the sun turns
 // into dim blue moonlight, in proportion to the sky's night share.
 //
-// Nothing here is fatal: a malformed entry is logged and the defaults are used.
+// The table is checked when the scene loads: an unknown or malformed entry, a "sky" or a blend
+// part that names no sky of the table is a DataError naming the entry ("environment.fog.end").
+// Only a name a script asks for at run time that is not in the table is logged, once, and
+// drawn as the built-in day sky.
 
+#include "engine/core/registry.h"
 #include "engine/render/renderer.h"
 
 #include <map>
@@ -34,7 +38,10 @@ namespace nm {
 
 class Environment {
 public:
+    // Throws DataError for a bad entry.
     explicit Environment(const nlohmann::json& environment = nlohmann::json::object());
+    // Whether a scene's "environment" has a sky of that name in its table.
+    static bool names_sky(const nlohmann::json& environment, std::string_view name);
 
     // The sky of that name, or the default sky for "". A name not in the table is logged once
     // and gives the built-in day sky.
@@ -44,6 +51,10 @@ public:
     void apply(const std::string& sky_name, FrameDesc& frame);
 
 private:
+    void read_skies(const nlohmann::json& skies);
+    void read_blend_part(const nlohmann::json& entry, const std::string& where, bool night,
+                         SkyColors& target) const;
+
     std::map<std::string, SkyDesc, std::less<>> skies_;
     std::string default_sky_ = "day";
     Fog fog_;
@@ -51,5 +62,18 @@ private:
     std::optional<glm::vec3> ambient_;
     std::set<std::string, std::less<>> reported_;
 };
+
+// A sky's name as a scene file gives it to a script, checked at load against the scene's table.
+struct SkyName {
+    std::string name;
+    bool operator==(const SkyName&) const = default;
+};
+
+template <> struct FieldReader<SkyName> {
+    static SkyName read(const nlohmann::json& j, FieldContext& ctx);
+};
+
+// Makes scene loading check each scene's environment by the rules above (exit 3 on a bad one).
+void install_environment_check();
 
 } // namespace nm

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/overlay_layout.h"
+#include "engine/ui/ui.h"
 
 namespace nm {
 
@@ -170,14 +171,27 @@ void DesktopAdNetwork::frame(std::optional<Vec2> press) {
     std::erase_if(banners_, [](const auto& w) { return w.expired(); });
 }
 
-void DesktopAdNetwork::draw(std::vector<OverlayItem>& out) const {
+std::shared_ptr<DesktopAdNetwork::DesktopBanner> DesktopAdNetwork::shown_banner() const {
     // Banners share one spot, so the newest shown one is the one seen.
     for (auto it = banners_.rbegin(); it != banners_.rend(); ++it) {
         if (auto b = it->lock(); b && b->shown()) {
-            const auto items = banner_layout(context_.screen, b->unit());
-            out.insert(out.end(), items.begin(), items.end());
-            break;
+            return b;
         }
+    }
+    return nullptr;
+}
+
+std::optional<OverlayItem> DesktopAdNetwork::banner_strip() const {
+    if (shown_banner() == nullptr) {
+        return std::nullopt;
+    }
+    return banner_area(Ui::screen_size(), Ui::safe_area());
+}
+
+void DesktopAdNetwork::draw(std::vector<OverlayItem>& out) const {
+    if (const auto b = shown_banner()) {
+        const auto items = banner_layout(Ui::screen_size(), Ui::safe_area(), b->unit());
+        out.insert(out.end(), items.begin(), items.end());
     }
     for (const auto& w : interstitials_) {
         if (auto ad = w.lock(); ad && ad->showing()) {

@@ -30,12 +30,15 @@ public:
     // press, if any.
     void frame(std::optional<Vec2> press);
     void draw(std::vector<OverlayItem>& out) const;
+    // The strip of the banner on screen now, if one shows.
+    std::optional<OverlayItem> banner_strip() const;
 
 private:
     class DesktopInterstitial;
     class DesktopBanner;
 
     std::vector<std::shared_ptr<DesktopInterstitial>> live_interstitials();
+    std::shared_ptr<DesktopBanner> shown_banner() const;
 
     DesktopContext& context_;
     double load_seconds_;

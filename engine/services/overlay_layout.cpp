@@ -139,15 +139,26 @@ OverlayLayout purchase_layout(Vec2 screen, const Product& product) {
     return l;
 }
 
-std::vector<OverlayItem> banner_layout(Vec2 screen, std::string_view unit_id) {
+OverlayItem banner_area(Vec2 screen, const SafeArea& safe) {
     const float u = unit(screen);
-    // The network's standard banner: 320 by 50 units, centred on the bottom edge.
-    const float w = std::min(screen.x, 320.0f * u);
+    const float room = std::max(0.0f, screen.x - safe.left - safe.right);
+    // 320 by 50 units, and a unit of border above.
+    const float w = std::min(room, 320.0f * u);
     const float h = 50.0f * u;
-    const float x = (screen.x - w) * 0.5f;
-    const float y = screen.y - h;
+    return box(safe.left + (room - w) * 0.5f, screen.y - safe.bottom - h - u, w, h + u,
+               {0.70f, 0.71f, 0.74f, 1.0f});
+}
+
+std::vector<OverlayItem> banner_layout(Vec2 screen, const SafeArea& safe,
+                                       std::string_view unit_id) {
+    const float u = unit(screen);
+    const OverlayItem area = banner_area(screen, safe);
+    const float x = area.x;
+    const float y = area.y + u;
+    const float w = area.w;
+    const float h = area.h - u;
     std::vector<OverlayItem> out;
-    out.push_back(box(x - u, y - u, w + 2.0f * u, h + u, {0.70f, 0.71f, 0.74f, 1.0f}));
+    out.push_back(area);
     out.push_back(box(x, y, w, h, {0.97f, 0.97f, 0.98f, 1.0f}));
     badge(out, x + 6.0f * u, y + 6.0f * u, u);
     out.push_back(label(x, y + 8.0f * u, w, 20.0f * u, "Test banner", 16.0f * u, kInk));

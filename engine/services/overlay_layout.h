@@ -4,6 +4,7 @@
 
 #include "engine/services/overlay.h"
 #include "engine/services/purchases.h"
+#include "engine/ui/ui.h"
 
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ OverlayLayout interstitial_layout(Vec2 screen, std::string_view unit_id);
 OverlayLayout video_layout(Vec2 screen, std::string_view placement, double seconds_left,
                            float progress);
 OverlayLayout purchase_layout(Vec2 screen, const Product& product);
-std::vector<OverlayItem> banner_layout(Vec2 screen, std::string_view unit_id);
+// The network's standard banner strip, centred on the bottom edge of the safe area.
+OverlayItem banner_area(Vec2 screen, const SafeArea& safe);
+std::vector<OverlayItem> banner_layout(Vec2 screen, const SafeArea& safe, std::string_view unit_id);
 
 } // namespace nm

@@ -5,6 +5,7 @@
 #include "engine/services/ad_network.h"
 #include "engine/services/purchases.h"
 #include "engine/services/video_ads.h"
+#include "engine/ui/ui.h"
 
 #include <cassert>
 #include <optional>
@@ -41,9 +42,18 @@ ServicesSystem::ServicesSystem(Options options)
     Ads::install(&ads_);
     VideoAds::install(&videos_);
     Purchases::install(&purchases_);
+    // The interface keeps its buttons off the banner's strip.
+    Ui::set_overlay_insets([this] {
+        SafeArea insets;
+        if (const auto strip = ads_.banner_strip()) {
+            insets.bottom = Ui::screen_size().y - strip->y;
+        }
+        return insets;
+    });
 }
 
 ServicesSystem::~ServicesSystem() {
+    Ui::set_overlay_insets({});
     Purchases::install(nullptr);
     VideoAds::install(nullptr);
     Ads::install(nullptr);

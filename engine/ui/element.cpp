@@ -3,22 +3,30 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nm {
 
 Rect Canvas::screen_rect() const {
-    const Vec2 screen = Ui::screen_size();
-    const SafeArea safe = Ui::safe_area();
-    const Vec2 origin(safe.left, safe.top);
-    const Vec2 size = screen - origin - Vec2(safe.right, safe.bottom);
-    return Rect{origin, glm::max(size, Vec2(0.0f))};
+    return Ui::layout_area();
 }
 
 float Canvas::scale() const {
-    return referenceResolution.y > 0.0f ? screen_rect().size.y / referenceResolution.y : 1.0f;
+    const Vec2 area = screen_rect().size;
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || area.x <= 0.0f ||
+        area.y <= 0.0f) {
+        return 1.0f;
+    }
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float by_width = std::log2(area.x / referenceResolution.x);
+    const float by_height = std::log2(area.y / referenceResolution.y);
+    return std::exp2(by_width + (by_height - by_width) * match);
 }
 
-NM_REGISTER(Canvas, [](auto& t) { t.field("referenceResolution", &Canvas::referenceResolution); });
+NM_REGISTER(Canvas, [](auto& t) {
+    t.field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+});
 
 void UiPainter::add(const UiDrawCommand& command) {
     if (command.color.a > 0.0f && !command.rect.empty()) {

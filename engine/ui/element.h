@@ -21,11 +21,13 @@
 namespace nm {
 
 // Screen-space root of an interface: everything under its object lays out on the screen minus
-// the safe area, scaled so that the reference height fills it (landscape phones differ in
-// width far more than in height).
+// the safe area and the overlays' insets (Ui::layout_area), scaled from the reference
+// resolution by the match rule: 0 matches the width, 1 the height, and values between blend
+// the two on a log scale, so that a screen twice as wide and half as tall keeps scale 1 at 0.5.
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1560.0f, 720.0f};
+    float matchWidthOrHeight = 0.5f;
 
     Rect screen_rect() const;
     // Screen pixels per reference pixel.

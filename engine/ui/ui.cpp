@@ -5,6 +5,7 @@
 #include "engine/ui/loading_screen.h"
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace nm {
@@ -14,6 +15,7 @@ namespace {
 struct Screen {
     Vec2 size{1560.0f, 720.0f};
     SafeArea safe;
+    std::function<SafeArea()> overlay_insets;
     std::function<bool()> blocked;
     std::function<void(std::string_view)> play_sound;
 };
@@ -39,6 +41,20 @@ void Ui::set_safe_area(SafeArea area) {
 
 SafeArea Ui::safe_area() {
     return screen().safe;
+}
+
+void Ui::set_overlay_insets(std::function<SafeArea()> insets) {
+    screen().overlay_insets = std::move(insets);
+}
+
+Rect Ui::layout_area() {
+    const Screen& s = screen();
+    const SafeArea overlay = s.overlay_insets ? s.overlay_insets() : SafeArea{};
+    // Each edge keeps the larger of the two: a banner sits inside the safe area already.
+    const Vec2 origin(std::max(s.safe.left, overlay.left), std::max(s.safe.top, overlay.top));
+    const Vec2 end = s.size - Vec2(std::max(s.safe.right, overlay.right),
+                                   std::max(s.safe.bottom, overlay.bottom));
+    return Rect{origin, glm::max(end - origin, Vec2(0.0f))};
 }
 
 void Ui::set_input_blocker(std::function<bool()> blocked) {

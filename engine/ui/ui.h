@@ -69,6 +69,12 @@ public:
     static bool input_blocked();
     static void set_safe_area(SafeArea area);
     static SafeArea safe_area();
+    // Insets from the screen's edges that an overlay holds while it shows (a banner's strip):
+    // the interface lays out clear of them, so that a press meant for a button never lands on
+    // an ad. Asked anew at every layout.
+    static void set_overlay_insets(std::function<SafeArea()> insets);
+    // The screen minus the safe area and the overlays' insets: where canvases lay out.
+    static Rect layout_area();
 
     // The topmost shown element with raycastTarget under `position`, or null.
     static UiElement* hit_test(const Scene& scene, Vec2 position);

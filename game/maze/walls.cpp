@@ -35,7 +35,7 @@ void walls::awake() {
     const int h = d % kHoursPerDay;
     const auto& skies = h > 11 ? skyNight : skyDay;
     if (!skies.empty()) {
-        object().scene().set_sky(skies.front());
+        object().scene().set_sky(skies.front().name);
     }
     door = h > 11 ? 1 : -1;
     tm = d * kTicksPerHour;

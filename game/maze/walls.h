@@ -3,6 +3,7 @@
 // shown as the hour number; the wall closes the way in for the night half of every 24 hours.
 
 #include "engine/core/component.h"
+#include "engine/render/environment.h"
 #include "engine/ui/text.h"
 
 #include <string>
@@ -27,8 +28,8 @@ public:
     // The stored hour count "d", read within 0..kMaxHours whatever the store holds.
     static int stored_hours();
 
-    std::vector<std::string> skyDay;
-    std::vector<std::string> skyNight;
+    std::vector<nm::SkyName> skyDay;
+    std::vector<nm::SkyName> skyNight;
 
 private:
     void awake() override;

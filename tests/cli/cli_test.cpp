@@ -83,6 +83,13 @@ TEST_F(Cli, BadArgumentsExitTwoWithAMessage) {
         {{"--headless", "--scene", "42"}, "no scene with that index"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames N (or a --script)"},
         {{"--headless", "--frames", "0"}, "--frames needs a whole number of at least 1"},
+        {{"--window", "1280"}, "--window needs a size WxH, got \"1280\""},
+        {{"--window", "0x720"}, "--window needs a size WxH"},
+        {{"--window", "1280x720x3"}, "--window needs a size WxH"},
+        {{"--safe-area", "10,0,0"}, "--safe-area needs four insets L,T,R,B, got \"10,0,0\""},
+        {{"--safe-area", "10,0,-1,0"}, "--safe-area needs four insets"},
+        {{"--safe-area", "10,,0,0"}, "--safe-area needs four insets"},
+        {{"--notch", "wide"}, "--notch needs a whole number of at least 0"},
     };
     for (const auto& c : cases) {
         const Result r = run(c.args);
@@ -140,10 +147,10 @@ TEST_F(Cli, AScriptedDragActsInAWindowAsHeadless) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display for a window";
     }
-    auto args = headless("tap \"StartOk\"\nframes 30\n"
+    auto args = headless("frames 1\ntap \"StartOk\"\nframes 30\n"
                          "expect-position \"Player\" 83.2 _ 351.9 0.01\n"
                          "drag \"Stick\" 0 -5 60\nframes 5\n"
-                         "expect-position \"Player\" 83.2 _ 347.1 0.1\n");
+                         "expect-position \"Player\" 83.2 _ 347.0 0.1\n");
     args.insert(args.end(), {"--scene", "1"});
     const Result headless_run = run(args);
     EXPECT_EQ(headless_run.code, 0) << headless_run.out << headless_run.err;
@@ -171,6 +178,14 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
         {"scenes/1_maze.json",
          R"({"objects": [{"name": "W", "components": [{"type": "walls", "skyDay": "day"}]}]})",
          "scene", "field \"skyDay\": expected a list"},
+        {"scenes/1_maze.json", R"({"environment": {"fog": {"end": "far"}}, "objects": []})",
+         "scene", "1_maze.json: environment.fog.end: expected a number, got \"far\""},
+        {"scenes/1_maze.json", R"({"environment": {"fgo": false}, "objects": []})", "scene",
+         "1_maze.json: environment.fgo: unknown entry"},
+        {"scenes/1_maze.json",
+         R"({"environment": {"skies": {"day": {}, "night": {"kind": "night"}}},
+             "objects": [{"name": "W", "components": [{"type": "walls", "skyNight": ["nigth"]}]}]})",
+         "scene", "field \"skyNight\": no sky named \"nigth\" in the scene's environment"},
         {"scenes/catalogue.json", R"({"scenes": [{"index": 0}]})", "start",
          "catalogue.json: each entry of \"scenes\" needs"},
         {"config/settings.json", "{}", "start", "settings.json: field \"titles\": missing"},

@@ -188,7 +188,7 @@ TEST_F(EnvironmentTest, FramesFollowTheSkyUnlessTheSceneSaysOtherwise) {
     EXPECT_FALSE(f.fog.enabled);
 }
 
-TEST_F(EnvironmentTest, UnknownSkyIsLoggedOnceAndIsTheBuiltInDay) {
+TEST_F(EnvironmentTest, AnUnknownSkyAskedForAtRunTimeIsLoggedOnceAndIsTheBuiltInDay) {
     Environment env(json{{"skies", kSkies}});
     for (int i = 0; i < 3; ++i) {
         const SkyDesc& s = env.sky("sunset");
@@ -196,40 +196,68 @@ TEST_F(EnvironmentTest, UnknownSkyIsLoggedOnceAndIsTheBuiltInDay) {
         EXPECT_EQ(s.day.zenith, SkyDesc{}.day.zenith);
     }
     EXPECT_EQ(Log::count_containing("no sky named \"sunset\""), 1u);
-
-    Environment missing_default(json{{"skies", kSkies}, {"sky", "dawn"}});
-    missing_default.sky("");
-    EXPECT_EQ(Log::count_containing("no sky named \"dawn\""), 1u);
     Environment bare;
     bare.sky("");
     EXPECT_EQ(Log::count_containing("no sky named \"day\""), 0u) << "no table, no complaint";
 }
 
-TEST_F(EnvironmentTest, MalformedEntriesAreLoggedAndSkipped) {
-    const json env = {
-        {"skies",
-         {{"day", {{"kind", "day"}, {"zenith", {2, "x"}}, {"horizon", {0.5, 0.5, 0.5}}}},
-          {"odd", {{"kind", "sunny"}}},
-          {"bad", 7},
-          {"mix", {{"kind", "blend"}, {"day", "nowhere"}, {"blend", "half"}}}}},
-        {"sky", 3},
-        {"fog", "thick"},
-        {"ambient", "dim"},
-    };
-    Environment e(env);
-    for (const char* where :
-         {"skies.day.zenith", "skies.odd.kind", "skies.bad:", "skies.mix.day", "skies.mix.blend",
-          "environment: sky:", "environment: fog:", "environment: ambient:"}) {
-        EXPECT_EQ(Log::count_containing(where), 1u) << where;
-    }
-    EXPECT_EQ(e.sky("day").day.zenith, SkyDesc{}.day.zenith);
-    EXPECT_EQ(e.sky("day").day.horizon, glm::vec3(0.5f));
-    EXPECT_EQ(e.sky("odd").kind, SkyDesc::Kind::Day);
-    FrameDesc f;
-    e.apply("mix", f);
-    EXPECT_EQ(f.sky.kind, SkyDesc::Kind::Blend);
-    EXPECT_EQ(f.fog.start, Fog{}.start);
+struct BadEnvironment {
+    const char* name;
+    json environment;
+    const char* said; // the entry and what is wrong with it
+};
+
+void PrintTo(const BadEnvironment& bad, std::ostream* os) {
+    *os << bad.environment.dump();
 }
+
+class EnvironmentErrors : public ::testing::TestWithParam<BadEnvironment> {};
+
+TEST_P(EnvironmentErrors, NameTheEntry) {
+    const BadEnvironment& bad = GetParam();
+    try {
+        Environment e(bad.environment);
+        ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find(bad.said), std::string::npos) << e.what();
+    }
+}
+
+json with_sky(const char* name, json sky) {
+    json skies = kSkies;
+    skies[name] = std::move(sky);
+    return {{"skies", skies}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnvironmentErrors,
+    ::testing::Values(
+        BadEnvironment{"not_an_object", json::array(), "environment: expected an object"},
+        BadEnvironment{"unknown_entry", {{"fgo", false}}, "environment.fgo: unknown entry"},
+        BadEnvironment{"colour_of_two", with_sky("day", {{"zenith", {2, "x"}}}),
+                       "environment.skies.day.zenith: expected [r, g, b]"},
+        BadEnvironment{"unknown_kind", with_sky("odd", {{"kind", "sunny"}}),
+                       "environment.skies.odd.kind: expected \"day\", \"night\" or \"blend\""},
+        BadEnvironment{"sky_not_an_object", with_sky("bad", 7), "environment.skies.bad: expected"},
+        BadEnvironment{"unknown_sky_entry", with_sky("day", {{"zenit", {1, 1, 1}}}),
+                       "environment.skies.day.zenit: unknown entry"},
+        BadEnvironment{"blend_of_nothing", with_sky("mix", {{"kind", "blend"}, {"day", "nowhere"}}),
+                       "environment.skies.mix.day: expected the name of a day or night sky"},
+        BadEnvironment{"blend_of_a_blend", with_sky("mix", {{"kind", "blend"}, {"night", "dusk"}}),
+                       "environment.skies.mix.night"},
+        BadEnvironment{"blend_not_a_number",
+                       with_sky("mix", {{"kind", "blend"}, {"blend", "half"}}),
+                       "environment.skies.mix.blend: expected a number"},
+        BadEnvironment{"default_sky_not_a_name", {{"sky", 3}}, "environment.sky: expected"},
+        BadEnvironment{"default_sky_missing",
+                       {{"skies", kSkies}, {"sky", "dawn"}},
+                       "environment.sky: no sky named \"dawn\""},
+        BadEnvironment{"fog_word", {{"fog", "thick"}}, "environment.fog: expected"},
+        BadEnvironment{
+            "fog_end_word", {{"fog", {{"end", "far"}}}}, "environment.fog.end: expected a number"},
+        BadEnvironment{"fog_unknown", {{"fog", {{"near", 3}}}}, "environment.fog.near: unknown"},
+        BadEnvironment{"ambient_word", {{"ambient", "dim"}}, "environment.ambient: expected"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace nm

@@ -28,7 +28,9 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     // Prepares the store with a script run, then pictures scene `index` after `frames` frames.
-    Shot shoot(int index, const std::string& prefs_script = "", int frames = 20) {
+    // `window` ("WxH", with any further flags) gives the screen another phone's shape.
+    Shot shoot(int index, const std::string& prefs_script = "", int frames = 20,
+               const std::vector<std::string>& window = {}) {
         const std::string prefs = (dir_ / "prefs.sqlite").string();
         if (!prefs_script.empty()) {
             std::ofstream(dir_ / "setup.scn") << prefs_script;
@@ -40,14 +42,24 @@ protected:
                                   dir_);
             EXPECT_EQ(setup.code, 0) << setup.out << setup.err;
         }
-        const fs::path png = dir_ / ("scene" + std::to_string(index) + ".png");
-        const auto r = test::finish_game(
-            test::start_game(NM_GAME,
-                             {"--headless", "--prefs", prefs, "--scene", std::to_string(index),
-                              "--screenshot", png.string(), "--frames", std::to_string(frames),
-                              "--log", (dir_ / "log.txt").string()},
-                             {}, dir_),
-            dir_);
+        std::string leaf = "scene" + std::to_string(index);
+        std::vector<std::string> args{"--headless",
+                                      "--prefs",
+                                      prefs,
+                                      "--scene",
+                                      std::to_string(index),
+                                      "--frames",
+                                      std::to_string(frames),
+                                      "--log",
+                                      (dir_ / "log.txt").string()};
+        if (!window.empty()) {
+            leaf += "_" + window.front() + (window.size() > 1 ? "_" + window.back() : "");
+            args.insert(args.end(), {"--window"});
+            args.insert(args.end(), window.begin(), window.end());
+        }
+        const fs::path png = dir_ / (leaf + ".png");
+        args.insert(args.end(), {"--screenshot", png.string()});
+        const auto r = test::finish_game(test::start_game(NM_GAME, args, {}, dir_), dir_);
         EXPECT_EQ(r.code, 0) << r.err;
         Shot shot;
         if (fs::exists(png)) {
@@ -96,6 +108,23 @@ TEST_F(ScenePictures, TheMazeAtNightIsDarkerThanByDay) {
     ASSERT_GT(night.picture.w, 0);
     EXPECT_NE(night.log.find("scene: sky \"night\""), std::string::npos);
     EXPECT_LT(brightness(night.picture), brightness(day.picture) * 0.6);
+}
+
+// The screens a player meets most, on a 16:9 phone and a 4:3 one (with a notch): pictures of
+// the window's shape, beside the build for a look.
+TEST_F(ScenePictures, TheMenuTheMazeAndTheStoreOnOtherPhones) {
+    const std::vector<std::vector<std::string>> phones{
+        {"1280x720"}, {"960x720"}, {"960x720", "--notch", "90"}};
+    for (const auto& phone : phones) {
+        for (const int index : {0, 1, 8}) {
+            const Shot shot = shoot(index, "set-pref firstOpen int 1\n", 20, phone);
+            ASSERT_GT(shot.picture.w, 0) << "scene " << index << " at " << phone.front();
+            EXPECT_EQ(std::to_string(shot.picture.w) + "x" + std::to_string(shot.picture.h),
+                      phone.front());
+            EXPECT_GT(distinct_colours(shot.picture), 20u)
+                << "scene " << index << " at " << phone.front() << " looks blank";
+        }
+    }
 }
 
 } // namespace

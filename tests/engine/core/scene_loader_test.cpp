@@ -172,6 +172,38 @@ TEST(SceneLoader, IncludedPartsLandWhereTheyAreIncluded) {
     EXPECT_EQ(lamp->get_component<Target>()->last, 0);
 }
 
+TEST(SceneLoader, TheEnvironmentComesFromTheFileOrAPartAndIsCheckedAtLoad) {
+    test::ScratchFolder folder;
+    folder.write("parts/backdrop.json",
+                 R"({"environment": {"sky": "dusk"}, "objects": [{"name": "Wall"}]})");
+    const auto file = folder.write("main.json", R"({"objects": [
+        {"name": "Stage", "children": [{"include": "parts/backdrop.json"}]}]})");
+    std::vector<std::string> checked;
+    set_environment_check([&](const nlohmann::json& env) {
+        checked.push_back(env.value("sky", ""));
+        if (env.value("sky", "") == "dusk") {
+            throw DataError("environment.sky: dusk is not allowed here");
+        }
+    });
+    Scene refused("main", 0);
+    try {
+        load_scene_file(refused, file);
+        ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find((file.parent_path() / "parts/backdrop.json").string() +
+                            ": environment.sky: dusk"),
+                  std::string::npos)
+            << what;
+    }
+    set_environment_check({});
+    Scene scene("main", 0);
+    load_scene_file(scene, file);
+    EXPECT_EQ(scene.environment().value("sky", ""), "dusk");
+    EXPECT_NE(scene.find("Wall"), nullptr);
+    EXPECT_EQ(checked, std::vector<std::string>{"dusk"});
+}
+
 struct BadScene {
     std::string name;
     std::string text;
@@ -190,6 +222,8 @@ TEST_P(SceneErrors, NameTheFileAndTheObject) {
     folder.write("parts/broken.json",
                  R"({"objects": [{"name": "Shelf", "components": [{"type": "Fields",
                      "colour": 1}]}]})");
+    folder.write("parts/backdrop.json", R"({"environment": {"sky": "dusk"}, "objects": []})");
+    folder.write("parts/odd.json", R"({"objects": [], "templates": []})");
     const auto file = folder.write(c.name + ".json", c.text);
     Scene scene("bad", 0);
     try {
@@ -275,7 +309,16 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"include": "parts/broken.json"}]})",
                  {"$PART", "object \"Shelf\"", "colour"}},
         BadScene{
-            "missing_include", R"({"objects": [{"include": "parts/none.json"}]})", {"none.json"}}),
+            "missing_include", R"({"objects": [{"include": "parts/none.json"}]})", {"none.json"}},
+        BadScene{"environment_in_file_and_part",
+                 R"({"environment": {}, "objects": [{"include": "parts/backdrop.json"}]})",
+                 {"backdrop.json: a second \"environment\"", "$FILE"}},
+        BadScene{"part_with_unknown_entry",
+                 R"({"objects": [{"include": "parts/odd.json"}]})",
+                 {"odd.json: unknown entry \"templates\""}},
+        BadScene{"environment_not_an_object",
+                 R"({"environment": [1], "objects": []})",
+                 {"$FILE", "\"environment\" must be an object"}}),
     [](const auto& info) { return info.param.name; });
 
 class SceneLoads : public ::testing::Test {

@@ -31,13 +31,13 @@ TEST_F(DrawList, FollowsSceneOrderAndSkipsWhatIsNotShown) {
                {"name": "Shrunk", "scale": [0, 0, 1], "components": [{"type": "Panel"}]},
                {"name": "C", "components": [{"type": "Panel"}]}]},
              {"name": "Loose", "components": [{"type": "Image", "color": [1, 1, 0, 1]}]}])");
-    Ui::set_screen_size({1920, 1080});
+    Ui::set_screen_size({3120, 1440}); // twice the reference, whatever the match rule
     const auto list = Ui::build_draw_list(scene());
     EXPECT_THAT(colours(list),
                 ::testing::ElementsAre(Vec4(1, 0, 0, 1), Vec4(0, 1, 0, 1), Vec4(0, 0, 0, 0.6f)));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].shape, UiShape::rounded);
-    EXPECT_FLOAT_EQ(list[0].corner_radius, 15.0f) << "reference pixels scale with the canvas";
+    EXPECT_FLOAT_EQ(list[0].corner_radius, 20.0f) << "reference pixels scale with the canvas";
     EXPECT_EQ(list[1].shape, UiShape::circle);
     EXPECT_EQ(list[0].rect, element<UiElement>("A").screen_rect());
     EXPECT_EQ(list[0].image, nullptr);
@@ -113,9 +113,9 @@ TEST_F(TextDrawing, AlignsTheImageInItsRectAndScalesWithTheCanvas) {
     EXPECT_FLOAT_EQ(right.max().x, 1560.0f);
     EXPECT_FLOAT_EQ(right.position.y, 0.0f);
 
-    Ui::set_screen_size({1920, 1080});
+    Ui::set_screen_size({3120, 1440});
     const Rect big = Ui::build_draw_list(scene())[0].rect;
-    EXPECT_NEAR(big.size.y / r.size.y, 1.5f, 0.1f);
+    EXPECT_NEAR(big.size.y / r.size.y, 2.0f, 0.1f);
 }
 
 TEST_F(TextDrawing, OutlineAndShadowDrawBehindTheText) {

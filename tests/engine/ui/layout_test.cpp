@@ -45,21 +45,28 @@ void apply(Image& e, const Layout& l) {
     e.transform().set_local_scale(Vec3(l.scale, 1.0f));
 }
 
-class LayoutTable : public ::testing::TestWithParam<LayoutCase> {
+// A table over screens, which gives the phone's screen back after each case.
+template <class Case> class ScreenTable : public ::testing::TestWithParam<Case> {
 protected:
-    ~LayoutTable() override {
+    ~ScreenTable() override {
         Ui::set_screen_size({1560.0f, 720.0f});
         Ui::set_safe_area({});
     }
+    void use_screen(const Case& c) {
+        Ui::set_screen_size(c.screen);
+        Ui::set_safe_area(c.safe);
+    }
 };
+
+using LayoutTable = ScreenTable<LayoutCase>;
 
 TEST_P(LayoutTable, PlacesTheElement) {
     const LayoutCase& c = GetParam();
-    Ui::set_screen_size(c.screen);
-    Ui::set_safe_area(c.safe);
+    use_screen(c);
     Scene scene("layout", 0);
     Object& root = scene.create_object("Canvas");
-    root.add_component<Canvas>();
+    // These cases measure anchoring; the match rule has its own table below.
+    root.add_component<Canvas>().matchWidthOrHeight = 1.0f;
     Object* parent = &root;
     if (c.parent) {
         parent = &scene.create_object("Parent", &root);
@@ -176,6 +183,57 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {0, 0}},
                    {{780, 360}, {0, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct MatchCase {
+    const char* name;
+    Vec2 screen;
+    SafeArea safe;
+    float match;
+    float scale;
+};
+
+using CanvasMatch = ScreenTable<MatchCase>;
+
+TEST_P(CanvasMatch, ScalesByTheMatchRule) {
+    const MatchCase& c = GetParam();
+    use_screen(c);
+    Scene scene("match", 0);
+    Canvas& canvas = scene.create_object("Canvas").add_component<Canvas>();
+    canvas.matchWidthOrHeight = c.match;
+    EXPECT_NEAR(canvas.scale(), c.scale, 1e-4);
+}
+
+// 4:3 at 960 x 720 is 0.615 of the reference width and all of its height.
+INSTANTIATE_TEST_SUITE_P(
+    Ui, CanvasMatch,
+    ::testing::Values(MatchCase{"reference_is_one", kPhone, {}, 0.5f, 1.0f},
+                      MatchCase{"double_is_two_at_any_match", {3120, 1440}, {}, 0.3f, 2.0f},
+                      MatchCase{"width", {960, 720}, {}, 0.0f, 960.0f / 1560.0f},
+                      MatchCase{"height", {960, 720}, {}, 1.0f, 1.0f},
+                      MatchCase{"half_is_the_geometric_mean", {960, 720}, {}, 0.5f, 0.784465f},
+                      MatchCase{"wide_and_short_cancel_at_half", {3120, 360}, {}, 0.5f, 1.0f},
+                      MatchCase{"out_of_range_clamps", {960, 720}, {}, 7.0f, 1.0f},
+                      // The safe area is what the canvas fills.
+                      MatchCase{"notch_narrows_the_width", kPhone, {390, 0, 0, 0}, 0.0f, 0.75f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Layout, OverlayInsetsKeepTheCanvasClearOfABanner) {
+    Scene scene("banner", 0);
+    Object& root = scene.create_object("Canvas");
+    root.add_component<Canvas>();
+    Image& bottom = scene.create_object("Bottom", &root).add_component<Image>();
+    bottom.anchorMin = bottom.anchorMax = bottom.pivot = {0.5f, 1.0f};
+    Ui::set_safe_area({.left = 40, .bottom = 20});
+    float banner = 102;
+    Ui::set_overlay_insets([&] { return SafeArea{.bottom = banner}; });
+    EXPECT_EQ(Ui::layout_area(), (Rect{{40, 0}, {1520, 618}}));
+    EXPECT_NEAR(bottom.screen_rect().max().y, 618.0f, 1e-3) << "sits on the banner";
+    banner = 10; // inside the safe area's own inset: the larger one holds
+    EXPECT_NEAR(bottom.screen_rect().max().y, 700.0f, 1e-3);
+    Ui::set_overlay_insets({});
+    Ui::set_safe_area({});
+    EXPECT_NEAR(bottom.screen_rect().max().y, 720.0f, 1e-3);
+}
 
 TEST(Layout, ElementsOutsideACanvasAreNotShown) {
     Scene scene("layout", 0);
