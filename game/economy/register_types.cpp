@@ -13,4 +13,5 @@ void register_economy_types(nm::Registry& registry) {
     NM_ADD_TYPE(registry, moneyManage);
     NM_ADD_TYPE(registry, SkillManage);
     NM_ADD_TYPE(registry, CGHolder);
+    NM_ADD_TYPE(registry, GainNotice);
 }
