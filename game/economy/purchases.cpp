@@ -105,32 +105,27 @@ void purchases::foodGet() {
     }
 }
 
-void purchases::mapGet() {
-    if (pay(180, 10, keys::MAP, true)) {
-        nm::Prefs::set_int(keys::MAP, 1);
+void purchases::buy_once(std::string_view key, int price, int skill_points) {
+    if (pay(price, skill_points, key, true)) {
+        nm::Prefs::set_int(key, 1);
         buyTune();
     }
+}
+
+void purchases::mapGet() {
+    buy_once(keys::MAP, 180, 10);
 }
 
 void purchases::armor20Get() {
-    if (pay(1000, 30, keys::armor20, true)) {
-        nm::Prefs::set_int(keys::armor20, 1);
-        buyTune();
-    }
+    buy_once(keys::armor20, 1000, 30);
 }
 
 void purchases::armor40Get() {
-    if (pay(1500, 50, keys::armor40, true)) {
-        nm::Prefs::set_int(keys::armor40, 1);
-        buyTune();
-    }
+    buy_once(keys::armor40, 1500, 50);
 }
 
 void purchases::armor60Get() {
-    if (pay(2500, 100, keys::armor60, true)) {
-        nm::Prefs::set_int(keys::armor60, 1);
-        buyTune();
-    }
+    buy_once(keys::armor60, 2500, 100);
 }
 
 void purchases::buyPatrons() {

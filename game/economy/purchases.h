@@ -44,6 +44,8 @@ private:
     // Takes the price and adds the skill points; false (and "-" logged when asked) if the
     // balance is short or the once-only goods under `owned_key` are owned already.
     static bool pay(int price, int skill_points, std::string_view owned_key, bool log_refusal);
+    // Goods bought once: the flag `key` becomes 1.
+    void buy_once(std::string_view key, int price, int skill_points);
     // Clears the taken flag of every pickup named prefix + i + suffix, i below count, so they
     // are all back in the maze.
     static void restock(std::string_view prefix, std::string_view suffix, int count);
