@@ -64,6 +64,11 @@ std::filesystem::path default_prefs_path(const Platform& platform) {
     return PrefStore::default_path();
 }
 
+// The store file: --prefs, or the per-user one.
+std::filesystem::path prefs_file(const CommandLine& cl, const Platform& platform) {
+    return cl.prefs ? *cl.prefs : default_prefs_path(platform);
+}
+
 // Clears the frame's input edges after every frame.
 class InputFrame final : public Subsystem {
 public:
@@ -78,8 +83,12 @@ struct Screen {
     ScreenOverlays overlays;
 };
 
-ServicesSystem::Options services_options(const Platform& platform, const ServiceSettings& s) {
+// The store's record of the account lives beside the preference file, outside the store.
+ServicesSystem::Options services_options(const Platform& platform, const ServiceSettings& s,
+                                         const std::filesystem::path& prefs_file) {
     ServicesSystem::Options o;
+    o.purchase_record = prefs_file;
+    o.purchase_record += ".purchases";
     o.interstitial_load_seconds = s.interstitial_load_seconds;
     // With nobody to close an ad, every overlay answers itself.
     o.auto_answer = !platform.interactive();
@@ -91,7 +100,7 @@ class Host final : public ScenarioHost {
 public:
     Host(const CommandLine& cl, Platform& platform, SceneCatalogue catalogue,
          const ServiceSettings& settings)
-        : cl_(cl), platform_(platform), store_(cl.prefs ? *cl.prefs : default_prefs_path(platform),
+        : cl_(cl), platform_(platform), store_(prefs_file(cl, platform),
                                                [](std::string_view line) {
                                                    Log::write(line);
                                                    std::cerr << line << '\n';
@@ -100,7 +109,8 @@ public:
           browser_(settings.links,
                    [this](const std::string& url) { return platform_.open_url(url); }),
           audio_(!platform.sound(), [](std::string_view line) { Log::write(line); }),
-          services_(services_options(platform, settings)), runtime_(std::move(catalogue)) {
+          services_(services_options(platform, settings, prefs_file(cl, platform))),
+          runtime_(std::move(catalogue)) {
         Prefs::install(&store_);
         Browser::install(&browser_);
         // Full-screen ads take the presses before the interface sees them.

@@ -12,6 +12,7 @@ class Prefs {
 public:
     static void install(PrefStore* store); // nullptr uninstalls
     static PrefStore& store();             // asserts that one is installed
+    static bool installed() { return installed_ != nullptr; }
 
     static int get_int(std::string_view key) { return store().get_int(key); }
     static float get_float(std::string_view key) { return store().get_float(key); }

@@ -5,8 +5,15 @@
 
 namespace nm {
 
-NM_REGISTER_NAMED(IapButton, "IAPButton",
-                  [](auto& t) { t.field("productId", &IapButton::product_id); });
+NM_REGISTER_NAMED(IapButton, "IAPButton", [](auto& t) {
+    t.field("productId", &IapButton::product_id).field("priceText", &IapButton::price_text);
+});
+
+void IapButton::start() {
+    if (price_text != nullptr) {
+        price_text->text = Purchases::product(product_id).price;
+    }
+}
 
 void IapButton::on_pointer_click(const PointerEvent& /*event*/) {
     Purchases::start_purchase(product_id);

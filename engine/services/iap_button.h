@@ -1,8 +1,9 @@
 #pragma once
 // A ready-made purchase button: a click on its interface element starts the purchase of the
-// product it is configured with.
+// product it is configured with. Its price text shows the price of the store's listing.
 
 #include "engine/core/component.h"
+#include "engine/ui/text.h"
 
 #include <string>
 
@@ -11,7 +12,9 @@ namespace nm {
 class IapButton : public Component {
 public:
     std::string product_id; // "productId" in scene files
+    Ref<Text> price_text;   // "priceText"
 
+    void start() override;
     void on_pointer_click(const PointerEvent& event) override;
 };
 

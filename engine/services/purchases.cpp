@@ -44,6 +44,18 @@ void Purchases::start_purchase(std::string_view product_id) {
     g_service->start_purchase(product_id);
 }
 
+bool Purchases::owns(std::string_view product_id) {
+    return g_service != nullptr && g_service->owns(product_id);
+}
+
+Product Purchases::product(std::string_view product_id) {
+    if (g_service == nullptr) {
+        const std::string id(product_id);
+        return Product{{id}, id, ""};
+    }
+    return g_service->product(product_id);
+}
+
 void Purchases::complete(const Product& product) {
     const std::string& id = product.definition.id;
     Events::record("purchase.complete " + id);

@@ -37,6 +37,9 @@ public:
     virtual void start_purchase(std::string_view product_id) = 0;
     // The store's listing for an identifier; unknown ones get the identifier as title.
     virtual Product product(std::string_view product_id) const = 0;
+    // The store's record of the player's account holds a completed purchase of the product:
+    // what a restore of bought options asks.
+    virtual bool owns(std::string_view product_id) const = 0;
 };
 
 class Purchases {
@@ -45,6 +48,10 @@ public:
     static void start_purchase(std::string_view product_id);
     // A purchase the store has completed: recorded, then reported to the scene's listener.
     static void complete(const Product& product);
+    // False without a store.
+    static bool owns(std::string_view product_id);
+    // The store's listing; without a store, the identifier as title and no price.
+    static Product product(std::string_view product_id);
 };
 
 } // namespace nm

@@ -34,7 +34,7 @@ std::optional<Vec2> new_press() {
 ServicesSystem::ServicesSystem(Options options)
     : ads_(context_, options.interstitial_load_seconds),
       videos_(context_, std::move(options.placements), options.video_seconds),
-      purchases_(context_, std::move(options.products)) {
+      purchases_(context_, std::move(options.products), std::move(options.purchase_record)) {
     assert(g_services == nullptr);
     context_.auto_answer = options.auto_answer;
     context_.screen = options.screen_size;

@@ -10,6 +10,7 @@
 #include "engine/services/desktop_video_ads.h"
 #include "engine/services/overlay.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
         std::vector<std::string> placements{"video", "baner", "rewardedVideo"};
         std::vector<Product> products; // the store's listings; others show their identifier
         Vec2 screen_size{1280.0f, 720.0f};
+        std::filesystem::path purchase_record; // the store's record of the account; empty: none
     };
 
     // Installs the services for scripts and QA; one may exist at a time. It must outlive the

@@ -8,4 +8,10 @@ void register_economy_types(nm::Registry& registry) {
     }
     NM_ADD_TYPE(registry, AdmobController);
     NM_ADD_TYPE(registry, RealShop);
+    NM_ADD_TYPE(registry, purchases);
+    NM_ADD_TYPE(registry, moneyController);
+    NM_ADD_TYPE(registry, moneyManage);
+    NM_ADD_TYPE(registry, SkillManage);
+    NM_ADD_TYPE(registry, CGHolder);
+    NM_ADD_TYPE(registry, GainNotice);
 }

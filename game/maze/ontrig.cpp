@@ -18,6 +18,7 @@
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
+#include "game/state/stored_counts.h"
 
 #include <cmath>
 
@@ -63,7 +64,7 @@ void set_active(nm::Object* o, bool on) {
 }
 
 void add_int(std::string_view key, int amount) {
-    nm::Prefs::set_int(key, nm::Prefs::get_int(key) + amount);
+    counts::add_stored(key, amount);
 }
 
 // A spider hurts only while its behaviour runs; a shot spider has it switched off.

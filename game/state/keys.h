@@ -33,6 +33,11 @@ inline constexpr std::string_view food = "food";
 
 // Purchases and ads.
 inline constexpr std::string_view noads = "noads";
+// Store purchases reported but not granted yet, a count per product: kept on disk from the
+// report until the grant, so a grant survives leaving the store screen or a killed process.
+inline std::string grant_pending(std::string_view product_id) {
+    return "pending_" + std::string(product_id);
+}
 
 // Settings and first-run flags.
 inline constexpr std::string_view Language = "Language";

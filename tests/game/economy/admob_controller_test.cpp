@@ -71,7 +71,8 @@ protected:
                                   .auto_answer = true,
                                   .placements = {},
                                   .products = {},
-                                  .screen_size = {1280.0f, 720.0f}}};
+                                  .screen_size = {1280.0f, 720.0f},
+                                  .purchase_record = {}}};
     nm::Runtime runtime_;
 };
 

@@ -1,0 +1,154 @@
+#include "game/economy/purchases.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/prefs/prefs.h"
+#include "game/economy/rewarded_video.h"
+#include "game/economy/stored_display.h"
+#include "game/state/keys.h"
+#include "game/state/product_settings.h"
+#include "game/state/stored_counts.h"
+
+#include <array>
+#include <utility>
+
+NM_REGISTER(purchases, [](auto& t) {
+    t.field("armor20", &purchases::armor20)
+        .field("armor40", &purchases::armor40)
+        .field("armor60", &purchases::armor60)
+        .field("map", &purchases::map)
+        .field("food_", &purchases::food_)
+        .field("barels", &purchases::barels)
+        .field("money", &purchases::money)
+        .field("gameId", &purchases::gameId)
+        .field("barelsNum", &purchases::barelsNum)
+        .field("foodNum", &purchases::foodNum)
+        .handler("barelsGet", &purchases::barelsGet)
+        .handler("foodGet", &purchases::foodGet)
+        .handler("mapGet", &purchases::mapGet)
+        .handler("armor20Get", &purchases::armor20Get)
+        .handler("armor40Get", &purchases::armor40Get)
+        .handler("armor60Get", &purchases::armor60Get)
+        .handler("buyPatrons", &purchases::buyPatrons)
+        .handler("addMoney", &purchases::addMoney)
+        .handler("buyTune", &purchases::buyTune);
+});
+
+namespace {
+
+constexpr std::string_view kNotOwned; // goods that can be bought again and again
+constexpr int kRoundsPerPurchase = 10;
+
+} // namespace
+
+void purchases::awake() {
+    if (gameId.empty()) {
+        gameId = ProductSettings::current().video_game_id;
+    }
+    nm::VideoAds::initialize(gameId, false);
+}
+
+void purchases::update() {
+    // Marks are only ever shown: a mark the scene starts hidden appears after its purchase.
+    const std::array<std::pair<std::string_view, nm::Object*>, 6> marks{{
+        {keys::MAP, map},
+        {keys::armor20, armor20},
+        {keys::armor40, armor40},
+        {keys::armor60, armor60},
+        {keys::barels, barels},
+        {keys::food, food_},
+    }};
+    for (const auto& [key, mark] : marks) {
+        if (nm::Prefs::get_int(key) == 1 && mark != nullptr) {
+            mark->set_active(true);
+        }
+    }
+    show_stored_int(money, keys::money);
+}
+
+bool purchases::pay(int price, int skill_points, std::string_view owned_key, bool log_refusal) {
+    const bool owned = !owned_key.empty() && nm::Prefs::get_int(owned_key) == 1;
+    if (owned || nm::Prefs::get_int(keys::money) < price) {
+        if (log_refusal) {
+            nm::Log::write("-");
+        }
+        return false;
+    }
+    counts::add_stored(keys::skill, skill_points);
+    // The balance was checked above, so it never goes below 0.
+    nm::Prefs::set_int(keys::money, nm::Prefs::get_int(keys::money) - price);
+    return true;
+}
+
+void purchases::restock(std::string_view prefix, std::string_view suffix, int count) {
+    for (int i = 0; i < count; ++i) {
+        nm::Prefs::set_int(
+            keys::item_taken(std::string(prefix) + std::to_string(i) + std::string(suffix)), 0);
+    }
+}
+
+void purchases::barelsGet() {
+    if (pay(330, 7, kNotOwned, true)) {
+        nm::Prefs::set_int(keys::barels, 1);
+        restock("Barrel (", ")", barelsNum);
+        buyTune();
+    }
+}
+
+void purchases::foodGet() {
+    if (pay(440, 10, kNotOwned, true)) {
+        nm::Prefs::set_int(keys::food, 1);
+        restock("food", "", foodNum);
+        buyTune();
+    }
+}
+
+void purchases::buy_once(std::string_view key, int price, int skill_points) {
+    if (pay(price, skill_points, key, true)) {
+        nm::Prefs::set_int(key, 1);
+        buyTune();
+    }
+}
+
+void purchases::mapGet() {
+    buy_once(keys::MAP, 180, 10);
+}
+
+void purchases::armor20Get() {
+    buy_once(keys::armor20, 1000, 30);
+}
+
+void purchases::armor40Get() {
+    buy_once(keys::armor40, 1500, 50);
+}
+
+void purchases::armor60Get() {
+    buy_once(keys::armor60, 2500, 100);
+}
+
+void purchases::buyPatrons() {
+    // A short balance for ammunition is not even logged.
+    if (pay(800, 50, kNotOwned, false)) {
+        counts::add_stored(keys::patron, kRoundsPerPurchase);
+        buyTune();
+    }
+}
+
+void purchases::addMoney() {
+    if (nm::VideoAds::is_ready(rewarded_video::kPlacement)) {
+        // The callback holds no pointer to the shop: the video may end after the shop is gone.
+        nm::VideoAds::show(rewarded_video::kPlacement, &purchases::AdCallbackHandler);
+    }
+}
+
+void purchases::AdCallbackHandler(nm::ShowResult result) {
+    rewarded_video::pay(result);
+}
+
+void purchases::buyTune() {
+    if (auto* source = object().get_component<nm::AudioSource>()) {
+        source->play();
+    }
+}
