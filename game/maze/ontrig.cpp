@@ -12,6 +12,7 @@
 #include "game/economy/AdmobController.h"
 #include "game/maze/health.h"
 #include "game/maze/walls.h"
+#include "game/screens/raiting.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
@@ -224,6 +225,7 @@ void ontrig::enter_last_room() {
         // Fewer hours is the better record; 0 means none yet.
         if (record > hours || record == 0) {
             nm::Prefs::set_int(keys::Record, hours);
+            raiting::store_best_run(hours);
         }
     }
     walls::day = 0.0f;
