@@ -279,6 +279,9 @@ TEST_F(Cli, KilledMidWriteTheStoreOpensWithWrittenValues) {
         const auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
         ASSERT_FALSE(j.empty()) << "nothing reached the disk";
         for (const auto& [key, entry] : j.items()) {
+            if (!key.starts_with("key")) {
+                continue; // the main menu's own keys ("Language", "history")
+            }
             EXPECT_EQ(entry["type"], "int") << key;
             const int v = entry["value"].get<int>();
             EXPECT_GE(v, 1) << key;

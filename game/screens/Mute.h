@@ -1,0 +1,18 @@
+#pragma once
+// Silences a scene's sound sources when it starts, while sound is off; it never turns one on.
+
+#include "engine/core/component.h"
+
+#include <vector>
+
+namespace nm {
+class Object;
+}
+
+class Mute : public nm::Behaviour {
+public:
+    std::vector<nm::Object*> toMute;
+
+private:
+    void start() override;
+};
