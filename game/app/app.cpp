@@ -22,6 +22,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/app/command_line.h"
 #include "game/app/screen_overlays.h"
+#include "game/screens/functional.h"
 #include "game/state/product_settings.h"
 
 #include <SDL.h>
@@ -216,8 +217,9 @@ private:
     }
 
     void handle(const nm::PlatformEvents& e) {
+        // Closing the window quits as the menu does: quit callbacks, then the store is flushed.
         if (e.quit) {
-            runtime_.request_quit();
+            functional::quit_game();
         }
         if (e.toggle_fullscreen) {
             screen_->window.toggle_fullscreen();
