@@ -4,8 +4,14 @@
 #include "engine/prefs/prefs.h"
 #include "game/economy/AdmobController.h"
 #include "game/state/keys.h"
+#include "game/state/product_settings.h"
 
 namespace ad_calls {
+
+void initialise_video_ads(const std::string& game_id) {
+    nm::VideoAds::initialize(game_id.empty() ? ProductSettings::current().video_game_id : game_id,
+                             false);
+}
 
 void show_opening_ad(AdmobController* admob) {
     if (nm::Prefs::get_int(keys::noads) == 1) {

@@ -3,11 +3,17 @@
 
 #include "engine/services/video_ads.h"
 
+#include <string>
+
 class AdmobController;
 
 namespace ad_calls {
 
 inline constexpr int kRewardCoins = 30;
+
+// Starts the video-ad service, test mode off, with a scene's game identifier or, left empty,
+// the product settings' one.
+void initialise_video_ads(const std::string& game_id);
 
 // A screen's opening ad: "video" when it is ready, else the interstitial; none for an
 // ad-free player.

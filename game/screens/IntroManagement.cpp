@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/prefs/prefs.h"
+#include "game/screens/screen_actions.h"
 #include "game/state/keys.h"
 
 NM_REGISTER(IntroManagement, [](auto& t) {
@@ -23,9 +24,7 @@ void IntroManagement::start() {
         skipHistory();
         return;
     }
-    if (introPanel != nullptr) {
-        introPanel->set_active(true);
-    }
+    show(introPanel, true);
     nm::Prefs::set_int(keys::history, 1);
     start_routine(history());
     invoke("skipHistory", kAutoClose);
@@ -43,14 +42,10 @@ nm::Routine IntroManagement::history() {
 }
 
 void IntroManagement::readStory() {
-    if (introPanel != nullptr) {
-        introPanel->set_active(true);
-    }
+    show(introPanel, true);
     start_routine(history());
 }
 
 void IntroManagement::skipHistory() {
-    if (introPanel != nullptr) {
-        introPanel->set_active(false);
-    }
+    show(introPanel, false);
 }

@@ -8,13 +8,17 @@
 
 NM_REGISTER(Mute, [](auto& t) { t.field("toMute", &Mute::toMute); });
 
-void Mute::start() {
-    if (nm::Prefs::get_int(keys::Mute) != 1) {
+void Mute::silence(nm::Object* o) {
+    if (nm::Prefs::get_int(keys::Mute) != 1 || o == nullptr) {
         return;
     }
+    if (auto* source = o->get_component<nm::AudioSource>()) {
+        source->set_enabled(false);
+    }
+}
+
+void Mute::start() {
     for (nm::Object* o : toMute) {
-        if (auto* source = o != nullptr ? o->get_component<nm::AudioSource>() : nullptr) {
-            source->set_enabled(false);
-        }
+        silence(o);
     }
 }

@@ -13,6 +13,9 @@ class Mute : public nm::Behaviour {
 public:
     std::vector<nm::Object*> toMute;
 
+    // While sound is off ("Mute" = 1), disables the object's audio source.
+    static void silence(nm::Object* o);
+
 private:
     void start() override;
 };

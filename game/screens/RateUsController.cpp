@@ -3,8 +3,8 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/prefs/prefs.h"
-#include "engine/services/browser.h"
 #include "game/screens/functional.h"
+#include "game/screens/screen_actions.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 
@@ -20,9 +20,7 @@ constexpr int kPastPromptVisit = 3;
 } // namespace
 
 void RateUsController::rate() {
-    if (nm::Browser* b = nm::Browser::current()) {
-        b->open(ProductSettings::current().store_page);
-    }
+    open_page(ProductSettings::current().store_page);
     nm::Prefs::set_int(keys::asked, 1);
     object().set_active(false);
 }

@@ -5,9 +5,9 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
-#include "engine/services/browser.h"
 #include "game/economy/AdmobController.h"
 #include "game/economy/ad_calls.h"
+#include "game/screens/screen_actions.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
@@ -32,17 +32,8 @@ NM_REGISTER(behSettings, [](auto& t) {
         .handler("loadS", &behSettings::loadS);
 });
 
-namespace {
-void show(nm::Object* o, bool on) {
-    if (o != nullptr) {
-        o->set_active(on);
-    }
-}
-} // namespace
-
 void behSettings::start() {
-    nm::VideoAds::initialize(gameId.empty() ? ProductSettings::current().video_game_id : gameId,
-                             false);
+    ad_calls::initialise_video_ads(gameId);
     ad_calls::show_opening_ad(admob);
     const int stored = nm::Prefs::get_int(keys::cntMove);
     if (stored > 0) {
@@ -73,9 +64,7 @@ void behSettings::unMute() {
 }
 
 void behSettings::Like() {
-    if (nm::Browser* b = nm::Browser::current()) {
-        b->open(ProductSettings::current().social_page);
-    }
+    open_page(ProductSettings::current().social_page);
 }
 
 void behSettings::HOME() {

@@ -1,16 +1,16 @@
 #include "game/screens/functional.h"
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
-#include "engine/services/browser.h"
 #include "engine/services/screen.h"
 #include "game/economy/AdmobController.h"
 #include "game/economy/ad_calls.h"
 #include "game/localization/text_tables.h"
+#include "game/screens/Mute.h"
+#include "game/screens/screen_actions.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
@@ -20,11 +20,6 @@ namespace {
 constexpr float kLeaveDelay = 2.0f;
 constexpr int kRatePromptVisit = 2;
 
-void show(nm::Object* o, bool on) {
-    if (o != nullptr) {
-        o->set_active(on);
-    }
-}
 } // namespace
 
 NM_REGISTER(functional, [](auto& t) {
@@ -56,10 +51,7 @@ NM_REGISTER(functional, [](auto& t) {
 });
 
 void functional::awake() {
-    if (gameId.empty()) {
-        gameId = ProductSettings::current().video_game_id;
-    }
-    nm::VideoAds::initialize(gameId, false);
+    ad_calls::initialise_video_ads(gameId);
     // An unrecognised code leaves the label as the scene built it until the first frame.
     const int stored = language_index(nm::Prefs::get_string(keys::Language));
     lngNumber = stored < 0 ? 0 : stored;
@@ -72,11 +64,7 @@ void functional::awake() {
 }
 
 void functional::start() {
-    if (nm::Prefs::get_int(keys::Mute) == 1 && toMute != nullptr) {
-        if (auto* source = toMute->get_component<nm::AudioSource>()) {
-            source->set_enabled(false);
-        }
-    }
+    Mute::silence(toMute);
     nm::Screen::set_orientation(nm::Orientation::LandscapeLeft);
     show_record();
     ++first;
@@ -154,9 +142,7 @@ void functional::openCurrencyScene(int id) {
 
 void functional::Inst() {
     show(load, true);
-    if (nm::Browser* b = nm::Browser::current()) {
-        b->open(ProductSettings::current().home_page);
-    }
+    open_page(ProductSettings::current().home_page);
 }
 
 void functional::Leave() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "game/screens/screen_actions.h"
 
 NM_REGISTER(loadingControll, [](auto& t) {
     t.field("fst", &loadingControll::fst)
@@ -13,11 +14,6 @@ namespace {
 constexpr float kStep = 0.5f;
 constexpr int kLastStep = 2;
 
-void show(nm::Object* o, bool on) {
-    if (o != nullptr) {
-        o->set_active(on);
-    }
-}
 } // namespace
 
 void loadingControll::start() {
