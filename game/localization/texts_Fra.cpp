@@ -2,6 +2,8 @@
 
 #include "game/localization/text_tables.h"
 
+// Long texts are split across lines into adjacent literals, which are one text each.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 const LanguageTexts& texts_Fra() {
     static const LanguageTexts t{
         .code = "Fra",
@@ -54,3 +56,4 @@ const LanguageTexts& texts_Fra() {
     };
     return t;
 }
+// NOLINTEND(bugprone-suspicious-missing-comma)

@@ -2,6 +2,8 @@
 
 #include "game/localization/text_tables.h"
 
+// Long texts are split across lines into adjacent literals, which are one text each.
+// NOLINTBEGIN(bugprone-suspicious-missing-comma)
 const LanguageTexts& texts_Ukr() {
     static const LanguageTexts t{
         .code = "Ukr",
@@ -49,3 +51,4 @@ const LanguageTexts& texts_Ukr() {
     };
     return t;
 }
+// NOLINTEND(bugprone-suspicious-missing-comma)
