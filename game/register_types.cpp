@@ -6,6 +6,7 @@
 #include "engine/ui/register_types.h"
 #include "game/controls/register_types.h"
 #include "game/economy/register_types.h"
+#include "game/localization/register_types.h"
 #include "game/maze/register_types.h"
 #include "game/screens/register_types.h"
 #include "game/state/register_types.h"
@@ -21,4 +22,5 @@ void register_game_types(nm::Registry& registry) {
     register_controls_types(registry);
     register_screens_types(registry);
     register_economy_types(registry);
+    register_localization_types(registry);
 }

@@ -96,6 +96,11 @@ void Runtime::start_pending() {
             }
         }
         for (Component* c : to_start) {
+            // An earlier start may have switched this one off: it starts when it is back on.
+            if (!c->object_->destroyed() && (!c->enabled_ || !c->object_->active_in_hierarchy())) {
+                waiting.push_back(c);
+                continue;
+            }
             if (!c->started_ && !c->object_->destroyed()) {
                 c->started_ = true;
                 c->start();

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "game/controls/FirstPersonController.h"
 #include "game/controls/fixedTouchField.h"
+#include "game/screens/LookSensitivity.h"
 
 NM_REGISTER(androidRotate, [](auto& t) {
     t.field("touchField", &androidRotate::touchField);
@@ -22,5 +23,5 @@ void androidRotate::late_update() {
         look +=
             nm::Vec2(nm::Input::get_axis("Mouse X"), nm::Input::get_axis("Mouse Y")) * mouseScale;
     }
-    controller->m_MouseLook.lookAxis = look;
+    controller->m_MouseLook.lookAxis = look * LookSensitivity::factor();
 }

@@ -15,6 +15,7 @@
 #include "game/maze/health.h"
 #include "game/maze/spidersbehavior.h"
 #include "game/maze/walls.h"
+#include "game/screens/raiting.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
@@ -239,6 +240,7 @@ void ontrig::enter_last_room() {
         // Fewer hours is the better record; 0 means none yet.
         if (record > hours || record == 0) {
             nm::Prefs::set_int(keys::Record, hours);
+            raiting::store_best_run(hours);
         }
     }
     walls::finish_run();

@@ -3,26 +3,37 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
+#include "engine/prefs/prefs.h"
+#include "game/economy/AdmobController.h"
+#include "game/economy/ad_calls.h"
+#include "game/screens/Mute.h"
+#include "game/screens/screen_actions.h"
+#include "game/state/keys.h"
 #include "game/state/names.h"
 
 NM_REGISTER(behINFO, [](auto& t) {
-    t.field("load", &behINFO::load);
-    t.handler("HOME", &behINFO::HOME);
-    t.handler("openScene", &behINFO::openScene);
-    t.handler("loadS", &behINFO::loadS);
+    t.field("toMute", &behINFO::toMute)
+        .field("load", &behINFO::load)
+        .field("gameId", &behINFO::gameId)
+        .field("admob", &behINFO::admob)
+        .handler("HOME", &behINFO::HOME)
+        .handler("openScene", &behINFO::openScene)
+        .handler("loadS", &behINFO::loadS);
 });
 
+void behINFO::start() {
+    ad_calls::initialise_video_ads(gameId);
+    ad_calls::show_opening_ad(admob);
+    Mute::silence(toMute);
+}
+
 void behINFO::HOME() {
-    if (load != nullptr) {
-        load->set_active(true);
-    }
+    show(load, true);
     invoke("loadS", 2.0f);
 }
 
 void behINFO::openScene(int /*id*/) {
-    if (load != nullptr) {
-        load->set_active(true);
-    }
+    show(load, true);
     nm::SceneManager::load_scene(scenes::Records);
 }
 

@@ -4,32 +4,98 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
 #include "engine/services/screen.h"
+#include "game/economy/AdmobController.h"
+#include "game/economy/ad_calls.h"
+#include "game/localization/text_tables.h"
+#include "game/screens/Mute.h"
+#include "game/screens/screen_actions.h"
+#include "game/state/keys.h"
 #include "game/state/names.h"
+#include "game/state/product_settings.h"
 
 namespace {
 // Every menu exit waits this long with the loading object up.
 constexpr float kLeaveDelay = 2.0f;
+constexpr int kRatePromptVisit = 2;
+
 } // namespace
 
 NM_REGISTER(functional, [](auto& t) {
-    t.field("load", &functional::load);
-    t.handler("Play", &functional::Play);
-    t.handler("Info", &functional::Info);
-    t.handler("Settings", &functional::Settings);
-    t.handler("Shopping", &functional::Shopping);
-    t.handler("raiting", &functional::raiting);
-    t.handler("openCurrencyScene", &functional::openCurrencyScene);
-    t.handler("Leave", &functional::Leave);
-    t.handler("load1", &functional::load1);
-    t.handler("load4", &functional::load4);
-    t.handler("load5", &functional::load5);
-    t.handler("load6", &functional::load6);
-    t.handler("load7", &functional::load7);
+    t.field("settingsButton", &functional::settingsButton)
+        .field("settingsText", &functional::settingsText)
+        .field("toMute", &functional::toMute)
+        .field("load", &functional::load)
+        .field("language", &functional::language)
+        .field("lngNumber", &functional::lngNumber)
+        .field("gameId", &functional::gameId)
+        .field("likePanel", &functional::likePanel)
+        .field("admob", &functional::admob)
+        .field("noadsBtn", &functional::noadsBtn)
+        .handler("Play", &functional::Play)
+        .handler("Info", &functional::Info)
+        .handler("Settings", &functional::Settings)
+        .handler("Shopping", &functional::Shopping)
+        .handler("raiting", &functional::raiting)
+        .handler("openCurrencyScene", &functional::openCurrencyScene)
+        .handler("changeLng", &functional::changeLng)
+        .handler("Inst", &functional::Inst)
+        .handler("Leave", &functional::Leave)
+        .handler("addMoney", &functional::addMoney)
+        .handler("load1", &functional::load1)
+        .handler("load4", &functional::load4)
+        .handler("load5", &functional::load5)
+        .handler("load6", &functional::load6)
+        .handler("load7", &functional::load7);
 });
 
+void functional::awake() {
+    ad_calls::initialise_video_ads(gameId);
+    // An unrecognised code leaves the label as the scene built it until the first frame.
+    const int stored = language_index(nm::Prefs::get_string(keys::Language));
+    lngNumber = stored < 0 ? 0 : stored;
+    if (stored >= 0 && language != nullptr) {
+        language->text = languages()[static_cast<std::size_t>(stored)]->label;
+    }
+    const bool settings = nm::Prefs::get_int(keys::Settings) == 1;
+    show(settingsButton, settings);
+    show(settingsText, settings);
+}
+
 void functional::start() {
+    Mute::silence(toMute);
     nm::Screen::set_orientation(nm::Orientation::LandscapeLeft);
+    show_record();
+    ++first;
+    show(likePanel, first == kRatePromptVisit && nm::Prefs::get_int(keys::asked) == 0);
+    const bool ad_free = nm::Prefs::get_int(keys::noads) == 1;
+    if (!ad_free && admob != nullptr) {
+        admob->RequestBannerAd();
+    }
+    show(noadsBtn, !ad_free);
+}
+
+void functional::show_record() {
+    const int record = nm::Prefs::get_int(keys::Record);
+    nm::Object* number = nm::find(names::PlayerRecord2);
+    nm::Object* caption = nm::find(names::RescueTime);
+    nm::Object* unit = nm::find(names::days);
+    for (nm::Object* o : {number, caption, unit}) {
+        show(o, record != 0);
+    }
+    if (record == 0) {
+        return;
+    }
+    // The menu's text table then puts the caption and the unit in the chosen language.
+    auto set = [](nm::Object* o, std::string text) {
+        if (auto* t = o != nullptr ? o->get_component<nm::Text>() : nullptr) {
+            t->text = std::move(text);
+        }
+    };
+    set(number, std::to_string(record));
+    set(caption, "Rescue time: ");
+    set(unit, "hours.");
 }
 
 // The phone's back key quits from the menu, also while the loading object is up.
@@ -37,12 +103,19 @@ void functional::update() {
     if (nm::Input::get_key_down(nm::Key::Escape)) {
         Leave();
     }
+    const LanguageTexts& lang = *languages()[static_cast<std::size_t>(lngNumber)];
+    if (language != nullptr) {
+        language->text = lang.label;
+    }
+    nm::Prefs::set_string(keys::Language, lang.code);
+}
+
+void functional::changeLng() {
+    lngNumber = (lngNumber + 1) % static_cast<int>(languages().size());
 }
 
 void functional::leave_after(const char* handler) {
-    if (load != nullptr) {
-        load->set_active(true);
-    }
+    show(load, true);
     invoke(handler, kLeaveDelay);
 }
 
@@ -64,13 +137,31 @@ void functional::raiting() {
 
 void functional::openCurrencyScene(int id) {
     // A button with an index the game does not have leaves the screen as it is.
-    if (nm::SceneManager::load_scene(id) && load != nullptr) {
-        load->set_active(true);
+    if (nm::SceneManager::load_scene(id)) {
+        show(load, true);
     }
 }
 
+void functional::Inst() {
+    show(load, true);
+    open_page(ProductSettings::current().home_page);
+}
+
 void functional::Leave() {
+    quit_game();
+}
+
+void functional::quit_game() {
     nm::Application::quit();
+}
+
+// No ad-free test: an ad-free player may still watch for coins.
+void functional::addMoney() {
+    ad_calls::offer_rewarded_video(&functional::AdCallbackHandler);
+}
+
+void functional::AdCallbackHandler(nm::ShowResult result) {
+    ad_calls::pay_for_rewarded_video(result);
 }
 
 void functional::load1() {

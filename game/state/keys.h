@@ -46,6 +46,8 @@ inline constexpr std::string_view cntMove = "cntMove";
 inline constexpr std::string_view MoveType = "MoveType";
 inline constexpr std::string_view history = "history";
 inline constexpr std::string_view asked = "asked";
+// Our own: the look speed chosen on the settings screen, a factor on the touch and mouse look.
+inline constexpr std::string_view LookSensitivity = "LookSensitivity";
 
 // Records. "Day" is read by the records screen only.
 inline constexpr std::string_view Record = "Record";

@@ -161,6 +161,28 @@ TEST_F(Cli, AScriptedDragActsInAWindowAsHeadless) {
     EXPECT_NE(windowed.out.find("ok: 2 expectations"), std::string::npos) << windowed.out;
 }
 
+// Closing the window (SDL turns SIGTERM into the same quit event) during a run quits as the
+// menu's quit button does: the quit callbacks save the health and the store is flushed.
+TEST_F(Cli, ClosingTheWindowQuitsThroughTheGamesQuit) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display for a window";
+    }
+    const std::string prefs = (dir_ / "prefs.sqlite").string();
+    const fs::path log = dir_ / "log.txt";
+    const pid_t pid = start({"--prefs", prefs, "--scene", "1", "--log", log.string()});
+    for (int i = 0; i < 600 && nm::test::slurp(log).find("scene: loaded 1") == std::string::npos;
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const Result closed = finish(pid);
+    EXPECT_EQ(closed.code, 0) << closed.err;
+    EXPECT_NE(nm::test::slurp(log).find("event: app.quit"), std::string::npos);
+    const Result r = run(headless("expect-pref Value1 int 100\nexpect-pref Value int 1\n"));
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
 TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
     struct Case {
         std::string file;
@@ -295,6 +317,9 @@ TEST_F(Cli, KilledMidWriteTheStoreOpensWithWrittenValues) {
         const auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
         ASSERT_FALSE(j.empty()) << "nothing reached the disk";
         for (const auto& [key, entry] : j.items()) {
+            if (!key.starts_with("key")) {
+                continue; // the main menu's own keys ("Language", "history")
+            }
             EXPECT_EQ(entry["type"], "int") << key;
             const int v = entry["value"].get<int>();
             EXPECT_GE(v, 1) << key;

@@ -6,6 +6,7 @@
 #include "tests/engine/core/core_test_support.h"
 #include "tests/support/test_types.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -21,12 +22,18 @@ class Recorder : public Behaviour {
 public:
     std::string label = "r";
     std::function<void(Recorder&)> on_update;
+    std::function<void(Recorder&)> on_start;
     std::vector<float> fixed_deltas;
     int pings = 0;
 
     void awake() override { note("awake"); }
     void on_enable() override { note("on_enable"); }
-    void start() override { note("start"); }
+    void start() override {
+        note("start");
+        if (on_start) {
+            on_start(*this);
+        }
+    }
     void fixed_update() override {
         note("fixed_update");
         fixed_deltas.push_back(Time::delta_time());
@@ -174,6 +181,29 @@ TEST_F(Frames, HooksRunInFrameOrder) {
     EXPECT_EQ(journal(), expected);
     EXPECT_EQ(rt->scene().index(), 0);
     rt->remove_subsystem(sys);
+}
+
+// A start that switches off a later component of the same frame (a screen silencing its
+// music) keeps that one from starting until it is switched on again.
+TEST_F(Frames, ComponentSwitchedOffByAnEarlierStartWaitsToStart) {
+    Recorder& a = make("a");
+    Recorder& b = make("b");
+    Object& c = make("c").object();
+    a.on_start = [&](Recorder&) {
+        b.set_enabled(false);
+        c.set_active(false);
+    };
+    frames(2);
+    auto starts = [] {
+        return std::count_if(journal().begin(), journal().end(),
+                             [](const std::string& e) { return e.ends_with(".start"); });
+    };
+    EXPECT_EQ(starts(), 1);
+    b.set_enabled(true);
+    c.set_active(true);
+    frames(1);
+    EXPECT_EQ(starts(), 3);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "b.start"), 1);
 }
 
 struct StepCase {

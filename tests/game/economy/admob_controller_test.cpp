@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/services/services.h"
 #include "game/economy/AdmobController.h"
+#include "game/economy/ad_calls.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
@@ -171,6 +172,27 @@ TEST_F(AdmobControllerTest, SceneSettingsWinOverTheProductSettings) {
     EXPECT_EQ(nm::Log::count_containing("ads: initialised for scene~app"), 1u);
     EXPECT_EQ(nm::Log::count_containing("ads: banner scene/banner loaded"), 1u);
     EXPECT_EQ(nm::Log::count_containing("ads: interstitial app/interstitial loaded"), 1u);
+}
+
+// A screen's opening ad: "video" when ready, else a loaded interstitial, nothing when ad-free.
+TEST_F(AdmobControllerTest, OpeningAdIsTheVideoWhenReadyElseTheInterstitial) {
+    struct Case {
+        bool video_ready;
+        int noads;
+        std::size_t videos;
+        std::size_t interstitials;
+    };
+    for (const Case& c :
+         {Case{true, 0, 1, 0}, Case{false, 0, 0, 1}, Case{true, 1, 0, 0}, Case{false, 1, 0, 0}}) {
+        nm::Events::reset();
+        AdmobController& admob = open(c.noads);
+        frames(60);
+        services_.videos().set_ready("video", c.video_ready);
+        ad_calls::show_opening_ad(&admob);
+        EXPECT_EQ(nm::Events::count("video.show video"), c.videos) << c.video_ready << c.noads;
+        EXPECT_EQ(shown(), c.interstitials) << c.video_ready << c.noads;
+        frames(2);
+    }
 }
 
 } // namespace
