@@ -162,7 +162,7 @@ public:
     // Scripts and fixed frame counts step 1/60 s a frame, so that runs repeat exactly. In the
     // background no frame runs, as on a phone.
     void run_frame() override {
-        if (runtime_.paused()) {
+        if (runtime_.in_background()) {
             return;
         }
         before_frame();
@@ -183,14 +183,14 @@ private:
     void play() {
         double last = platform_.now();
         while (!runtime_.quit_requested()) {
-            if (runtime_.paused()) {
+            if (runtime_.in_background()) {
                 platform_.wait_events();
                 handle(platform_.pump_events());
                 last = platform_.now();
                 continue;
             }
             before_frame();
-            if (runtime_.paused()) {
+            if (runtime_.in_background()) {
                 continue;
             }
             const double now = platform_.now();
