@@ -101,6 +101,9 @@ public:
                    [this](const std::string& url) { return platform_.open_url(url); }),
           audio_(!platform.sound(), [](std::string_view line) { Log::write(line); }),
           services_(services_options(platform, settings)), runtime_(std::move(catalogue)) {
+        if (audio_.silent()) {
+            std::cerr << "nightmaze: no sound device found, playing silent\n";
+        }
         Prefs::install(&store_);
         Browser::install(&browser_);
         // Full-screen ads take the presses before the interface sees them.

@@ -32,6 +32,9 @@ public:
     bool is_open() const;
     // The SDL driver in use ("alsa", "dummy", ...); empty while closed.
     std::string driver() const;
+    // A device that was meant to play has nothing to play through (no card: the dummy driver,
+    // or nothing opened). A headless device never means to play.
+    bool silent() const;
 
     // Copies the clip into the mixer. Clips load even while closed or headless (they then
     // play nothing), so callers need not care which device they have.

@@ -29,6 +29,8 @@ public:
     // 0 mutes everything (the player's sound setting), 1 is full volume.
     void set_volume(float volume);
     float volume() const;
+    // Meant to play, but no sound device was found.
+    bool silent() const { return device_.silent(); }
 
 private:
     AudioDevice device_;
