@@ -99,7 +99,7 @@ public:
           prefs_frame_(store_),
           browser_(settings.links,
                    [this](const std::string& url) { return platform_.open_url(url); }),
-          audio_(!platform.sound(), [](std::string_view line) { Log::write(line); }),
+          audio_(platform.sound(), [](std::string_view line) { Log::write(line); }),
           services_(services_options(platform, settings)), runtime_(std::move(catalogue)) {
         if (audio_.silent()) {
             std::cerr << "nightmaze: no sound device found, playing silent\n";

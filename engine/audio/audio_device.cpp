@@ -133,8 +133,9 @@ struct AudioDevice::Impl {
     }
 };
 
-AudioDevice::AudioDevice(Log log, bool headless)
-    : impl_(std::make_unique<Impl>(Impl{std::move(log), headless, false, 1.0f, {}})) {}
+AudioDevice::AudioDevice(Log log, SoundOutput output)
+    : impl_(std::make_unique<Impl>(
+          Impl{std::move(log), output == SoundOutput::None, false, 1.0f, {}})) {}
 
 AudioDevice::~AudioDevice() {
     impl_->close();

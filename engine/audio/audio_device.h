@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/platform/sound_output.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +22,7 @@ class AudioDevice {
 public:
     using Log = std::function<void(std::string_view)>;
 
-    explicit AudioDevice(Log log = {}, bool headless = false);
+    explicit AudioDevice(Log log = {}, SoundOutput output = SoundOutput::Device);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
