@@ -108,9 +108,12 @@ public:
           prefs_frame_(store_),
           browser_(settings.links,
                    [this](const std::string& url) { return platform_.open_url(url); }),
-          audio_(!platform.sound(), [](std::string_view line) { Log::write(line); }),
+          audio_(platform.sound(), [](std::string_view line) { Log::write(line); }),
           services_(services_options(platform, settings, prefs_file(cl, platform))),
           runtime_(std::move(catalogue)) {
+        if (audio_.silent()) {
+            std::cerr << "nightmaze: no sound device found, playing silent\n";
+        }
         Prefs::install(&store_);
         Browser::install(&browser_);
         // Full-screen ads take the presses before the interface sees them.
@@ -180,7 +183,7 @@ public:
     // Scripts and fixed frame counts step 1/60 s a frame, so that runs repeat exactly. In the
     // background no frame runs, as on a phone.
     void run_frame() override {
-        if (runtime_.paused()) {
+        if (runtime_.in_background()) {
             return;
         }
         before_frame();
@@ -201,14 +204,14 @@ private:
     void play() {
         double last = platform_.now();
         while (!runtime_.quit_requested()) {
-            if (runtime_.paused()) {
+            if (runtime_.in_background()) {
                 platform_.wait_events();
                 handle(platform_.pump_events());
                 last = platform_.now();
                 continue;
             }
             before_frame();
-            if (runtime_.paused()) {
+            if (runtime_.in_background()) {
                 continue;
             }
             const double now = platform_.now();

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_device.h"
 
 #include "engine/audio/synth.h"
+#include "engine/platform/stderr_capture.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -80,7 +81,18 @@ struct AudioDevice::Impl {
         }
     }
 
+    // The sound library's own complaints (ALSA's lines when there is no card) go to the log,
+    // not to the player's terminal.
     bool try_open() {
+        StderrCapture noise;
+        const bool opened = open_mixer();
+        for (const std::string& line : noise.finish()) {
+            say("audio: " + line);
+        }
+        return opened;
+    }
+
+    static bool open_mixer() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return false;
         }
@@ -121,8 +133,9 @@ struct AudioDevice::Impl {
     }
 };
 
-AudioDevice::AudioDevice(Log log, bool headless)
-    : impl_(std::make_unique<Impl>(Impl{std::move(log), headless, false, 1.0f, {}})) {}
+AudioDevice::AudioDevice(Log log, SoundOutput output)
+    : impl_(std::make_unique<Impl>(
+          Impl{std::move(log), output == SoundOutput::None, false, 1.0f, {}})) {}
 
 AudioDevice::~AudioDevice() {
     impl_->close();
@@ -162,6 +175,10 @@ bool AudioDevice::is_open() const {
 std::string AudioDevice::driver() const {
     const char* name = impl_->open ? SDL_GetCurrentAudioDriver() : nullptr;
     return name != nullptr ? name : "";
+}
+
+bool AudioDevice::silent() const {
+    return !impl_->headless && (!impl_->open || driver() == "dummy");
 }
 
 ClipId AudioDevice::load(const Clip& clip) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/platform/sound_output.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +22,7 @@ class AudioDevice {
 public:
     using Log = std::function<void(std::string_view)>;
 
-    explicit AudioDevice(Log log = {}, bool headless = false);
+    explicit AudioDevice(Log log = {}, SoundOutput output = SoundOutput::Device);
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -32,6 +34,9 @@ public:
     bool is_open() const;
     // The SDL driver in use ("alsa", "dummy", ...); empty while closed.
     std::string driver() const;
+    // A device that was meant to play has nothing to play through (no card: the dummy driver,
+    // or nothing opened). A headless device never means to play.
+    bool silent() const;
 
     // Copies the clip into the mixer. Clips load even while closed or headless (they then
     // play nothing), so callers need not care which device they have.

@@ -11,9 +11,10 @@ AudioSystem* g_audio = nullptr;
 constexpr int kMusicChannel = -2;
 } // namespace
 
-AudioSystem::AudioSystem(bool headless, AudioDevice::Log log) : device_(std::move(log), headless) {
+AudioSystem::AudioSystem(SoundOutput output, AudioDevice::Log log)
+    : device_(std::move(log), output) {
     device_.open();
-    if (headless) {
+    if (output == SoundOutput::None) {
         // Nothing is heard: the names are enough to record what would play.
         for (const std::string& name : clip_names()) {
             clips_.emplace(name, kNoClip);

@@ -1,7 +1,7 @@
 #pragma once
-// The sound of the running program: opens the device (silent in headless runs), synthesises
-// the clip library once, and serves the audio sources. Every play is recorded as the platform
-// event "sound.play CLIP", so that QA scripts can tell which sounds a scene made.
+// The sound of the running program: opens the device the platform gives (none when headless),
+// synthesises the clip library once, and serves the audio sources. Every play is recorded as the
+// platform event "sound.play CLIP", so that QA scripts can tell which sounds a scene made.
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/subsystem.h"
@@ -14,7 +14,7 @@ namespace nm {
 
 class AudioSystem final : public Subsystem {
 public:
-    explicit AudioSystem(bool headless, AudioDevice::Log log = {});
+    explicit AudioSystem(SoundOutput output, AudioDevice::Log log = {});
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
     ~AudioSystem() override;
@@ -29,6 +29,8 @@ public:
     // 0 mutes everything (the player's sound setting), 1 is full volume.
     void set_volume(float volume);
     float volume() const;
+    // Meant to play, but no sound device was found.
+    bool silent() const { return device_.silent(); }
 
 private:
     AudioDevice device_;

@@ -115,15 +115,28 @@ void Runtime::start_pending() {
 
 void Runtime::frame(double real_dt) {
     unscaled_delta_ = static_cast<float>(std::min(real_dt, kMaxFrameTime));
-    delta_ = unscaled_delta_ * time_scale_;
     unscaled_time_ += unscaled_delta_;
-    time_ += delta_;
     ++frame_count_;
     scheduler_.begin_frame();
+    delta_ = paused() ? 0.0f : unscaled_delta_ * time_scale_;
 
+    // The subsystems see the frame first: a full-screen overlay may start or end a pause here.
     for (Subsystem* s : subsystems_) {
         s->begin_frame();
     }
+    if (paused()) {
+        // Only the platform's parts run: the overlay is drawn over the scene as it stood.
+        delta_ = 0.0f;
+        for (Subsystem* s : subsystems_) {
+            s->render();
+        }
+        for (Subsystem* s : subsystems_) {
+            s->end_frame(unscaled_time_);
+        }
+        return;
+    }
+    delta_ = unscaled_delta_ * time_scale_;
+    time_ += delta_;
     start_pending();
 
     accumulator_ += delta_;
@@ -326,11 +339,13 @@ void Runtime::shutdown() {
     }
 }
 
-void Runtime::set_paused(bool paused) {
-    if (paused_ == paused) {
+void Runtime::set_paused(bool paused, PauseReason why) {
+    const bool was = this->paused();
+    const auto bit = static_cast<unsigned>(why);
+    pause_reasons_ = paused ? (pause_reasons_ | bit) : (pause_reasons_ & ~bit);
+    if (this->paused() == was) {
         return;
     }
-    paused_ = paused;
     for (Component* c : scene_->components_) {
         if (c->awoken_ && !c->object_->destroyed()) {
             c->on_application_pause(paused);

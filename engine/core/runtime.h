@@ -54,8 +54,16 @@ public:
     bool quit_requested() const { return quit_requested_; }
     // Quit callbacks run, every subsystem is told (the store flushes), "app.quit" is recorded.
     void shutdown();
-    void set_paused(bool paused);
-    bool paused() const { return paused_; }
+    // Pausing runs the pause callbacks once, when the first reason starts and the last one ends.
+    // In the background the host runs no frames at all; while a full-screen overlay (an ad)
+    // holds the screen, frames still run for the subsystems (events, the overlay, drawing) but
+    // no script runs and no game time passes, as when a phone's ad takes the foreground.
+    enum class PauseReason : unsigned { Background = 1U, Overlay = 2U };
+    void set_paused(bool paused, PauseReason why = PauseReason::Background);
+    bool paused() const { return pause_reasons_ != 0; }
+    bool in_background() const {
+        return (pause_reasons_ & static_cast<unsigned>(PauseReason::Background)) != 0;
+    }
 
     // Time, in seconds.
     // A fixed step is kFixedStep of scaled time whatever the scale; the scale sets how many run.
@@ -92,7 +100,7 @@ private:
     std::optional<PendingLoad> pending_load_;
     bool quit_requested_ = false;
     bool shut_down_ = false;
-    bool paused_ = false;
+    unsigned pause_reasons_ = 0;
     bool in_fixed_step_ = false;
     float time_scale_ = 1.0f;
     float delta_ = 0.0f;

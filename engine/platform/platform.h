@@ -6,6 +6,7 @@
 
 #include "engine/platform/sdl_events.h"
 #include "engine/platform/sdl_window.h"
+#include "engine/platform/sound_output.h"
 
 #include <filesystem>
 #include <memory>
@@ -36,9 +37,10 @@ public:
     virtual double now() = 0;
     // Waits until `deadline` (a time of now()), so the loop holds its frame rate.
     virtual void sleep_until(double deadline) = 0;
-    // Whether a person is there to answer overlays, and whether a sound device should be opened.
+    // Whether a person is there to answer overlays.
     virtual bool interactive() const = 0;
-    virtual bool sound() const = 0;
+    // What sound goes out through.
+    virtual SoundOutput sound() const = 0;
     // The per-user folder for the store file.
     virtual std::filesystem::path preference_folder() const = 0;
     // The folder of the program itself, where its data may sit beside it.

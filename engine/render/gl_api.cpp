@@ -1,18 +1,19 @@
 #include "engine/render/gl_api.h"
 
-#include <SDL.h>
+#include "engine/platform/gl_loader.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace nm {
 
 void Gl::load() {
-    if (SDL_GL_GetCurrentContext() == nullptr) {
+    if (!gl_context_current()) {
         throw std::runtime_error(
             "renderer: no current OpenGL ES context (create the window first)");
     }
 #define NM_GL_LOAD(upper, name)                                                                    \
-    name = reinterpret_cast<PFNGL##upper##PROC>(SDL_GL_GetProcAddress("gl" #name));                \
+    name = reinterpret_cast<PFNGL##upper##PROC>(gl_proc_address("gl" #name));                      \
     if (name == nullptr) {                                                                         \
         throw std::runtime_error("renderer: OpenGL ES lacks gl" #name);                            \
     }

@@ -24,7 +24,7 @@ public:
         if (!is_loaded() || showing_) {
             return;
         }
-        if (!network_.context_.claim_modal(this)) {
+        if (!network_.context_.claim_modal(this, true)) {
             Log::write("ads: interstitial " + unit_ + " not shown: another ad is on screen");
             return;
         }

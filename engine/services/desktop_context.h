@@ -17,23 +17,28 @@ struct DesktopContext {
     bool auto_answer = false;
     Vec2 screen{1280.0f, 720.0f}; // the size the overlays were last laid out for
 
-    // False when another overlay holds the screen.
-    bool claim_modal(const void* owner) {
+    // False when another overlay holds the screen. A full-screen ad takes the foreground from
+    // the game, as a phone's ad does; a sheet (the purchase confirmation) does not.
+    bool claim_modal(const void* owner, bool full_screen = false) {
         if (modal_ != nullptr && modal_ != owner) {
             return false;
         }
         modal_ = owner;
+        full_screen_ = full_screen;
         return true;
     }
     void release_modal(const void* owner) {
         if (modal_ == owner) {
             modal_ = nullptr;
+            full_screen_ = false;
         }
     }
     bool modal_open() const { return modal_ != nullptr; }
+    bool full_screen_open() const { return full_screen_; }
 
 private:
     const void* modal_ = nullptr;
+    bool full_screen_ = false;
 };
 
 } // namespace nm

@@ -44,7 +44,7 @@ void DesktopVideoAds::show(std::string_view placement, ResultCallback on_result)
     const char* refusal = nullptr;
     if (!is_ready(placement)) {
         refusal = "is not ready";
-    } else if (!context_.claim_modal(this)) {
+    } else if (!context_.claim_modal(this, true)) {
         refusal = "not shown: another ad is on screen";
     }
     if (refusal != nullptr) {

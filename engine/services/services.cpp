@@ -76,6 +76,11 @@ void ServicesSystem::begin_frame() {
     ads_.frame(press);
     videos_.frame(press);
     purchases_.frame(press);
+    // An ad still up after its own frame holds the game; one that answered itself (headless)
+    // closed before any game time passed.
+    if (Runtime::exists()) {
+        Runtime::current().set_paused(context_.full_screen_open(), Runtime::PauseReason::Overlay);
+    }
 }
 
 std::vector<OverlayItem> ServicesSystem::overlay(Vec2 screen_size) {

@@ -354,3 +354,26 @@ TEST_F(Cli, NoDisplayExitsTwoSayingHowToPlayHeadless) {
     EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
+
+// With no sound device the game plays on silent and says so once; the sound library's own lines
+// stay out of the terminal. The device is named so that none is found even on a machine with a
+// sound card.
+TEST_F(Cli, NoSoundDeviceSaysOnceItPlaysSilent) {
+    const std::vector<std::string> no_card{"SDL_AUDIODRIVER=alsa", "AUDIODEV=nm_no_such_card"};
+    const std::string silent = "playing silent";
+    auto args = headless("frames 3\n");
+    const Result quiet = run(args, no_card);
+    EXPECT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("ALSA lib"), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find(silent), std::string::npos) << quiet.err;
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display for a window";
+    }
+    args.erase(args.begin()); // --headless
+    const Result windowed = run(args, no_card);
+    EXPECT_EQ(windowed.code, 0) << windowed.err;
+    EXPECT_EQ(windowed.err.find("ALSA lib"), std::string::npos) << windowed.err;
+    const auto first = windowed.err.find(silent);
+    ASSERT_NE(first, std::string::npos) << windowed.err;
+    EXPECT_EQ(windowed.err.find(silent, first + 1), std::string::npos) << windowed.err;
+}

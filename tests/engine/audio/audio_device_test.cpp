@@ -86,7 +86,7 @@ TEST(AudioDevice, ClipsLoadedBeforeOpeningPlayAfterIt) {
 TEST(AudioDevice, HeadlessOpensNothingAndPlaysNothing) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     LogLines log;
-    AudioDevice device(log.sink(), true);
+    AudioDevice device(log.sink(), SoundOutput::None);
     EXPECT_TRUE(device.open());
     EXPECT_FALSE(device.is_open());
     EXPECT_EQ(device.driver(), "");

@@ -13,7 +13,7 @@ namespace {
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override { Events::reset(); }
-    AudioSystem audio{true};
+    AudioSystem audio{SoundOutput::None};
     Runtime runtime{SceneCatalogue{}};
 };
 

@@ -2,6 +2,7 @@
 // and SDL's window (a surface of the phone's shape, a person to answer overlays).
 
 #include "engine/input/input.h"
+#include "engine/platform/gl_loader.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_window.h"
 
@@ -15,7 +16,8 @@ TEST(HeadlessPlatform, HasNoWindowNoSoundAndLeavesScriptedInputAlone) {
     auto p = nm::make_headless_platform(false);
     EXPECT_EQ(p->surface(), nullptr);
     EXPECT_FALSE(p->interactive());
-    EXPECT_FALSE(p->sound());
+    EXPECT_EQ(p->sound(), nm::SoundOutput::None);
+    EXPECT_FALSE(nm::gl_context_current());
     nm::Input::set_pointer(0, {100.0f, 200.0f}, true);
     const nm::PlatformEvents e = p->pump_events();
     EXPECT_FALSE(e.quit || e.focus_lost || e.focus_gained);
@@ -35,7 +37,10 @@ TEST(SdlPlatform, OpensAPhoneShapedWindowForAPerson) {
     EXPECT_EQ(w, 1560);
     EXPECT_EQ(h, 720);
     EXPECT_TRUE(p->interactive());
-    EXPECT_TRUE(p->sound());
+    EXPECT_EQ(p->sound(), nm::SoundOutput::Device);
+    // The renderer's entry points come from the platform that made the context.
+    EXPECT_TRUE(nm::gl_context_current());
+    EXPECT_NE(nm::gl_proc_address("glDrawArrays"), nullptr);
     const double t0 = p->now();
     p->sleep_until(t0 + 0.02);
     EXPECT_GE(p->now() - t0, 0.015);

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/services/iap_button.h"
 #include "engine/services/services.h"
+#include "tests/support/test_types.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -403,6 +404,67 @@ TEST(IapButtonTest, SceneFilesNameItAndItsProduct) {
     const TypeInfo* t = Registry::instance().find("IAPButton");
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->fields.contains("productId"));
+}
+
+// Counts what the game does with its time: frame updates, fixed steps, a repeating delayed
+// call, and the pause it is told about.
+class GameClock : public Behaviour {
+public:
+    void update() override { ++updates; }
+    void fixed_update() override { ++steps; }
+    void tick() {
+        ++ticks;
+        invoke("tick", 0.1f);
+    }
+    void on_application_pause(bool paused) override { pauses.push_back(paused); }
+    int updates = 0;
+    int steps = 0;
+    int ticks = 0;
+    std::vector<bool> pauses;
+};
+
+NM_TEST_TYPE(GameClock, [](auto& t) { t.handler("tick", &GameClock::tick); });
+
+// A full-screen ad takes the foreground as on a phone: no game time passes behind it, and the
+// game goes on where it was once the ad closes.
+TEST_F(ServicesTest, NoGameTimePassesWhileAFullScreenAdIsUp) {
+    ServicesSystem& s = start();
+    VideoAds::initialize("3456789", false);
+    auto interstitial = Ads::create_interstitial("unit/1");
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "video" : "interstitial");
+        auto& clock = runtime_.scene().create_object("Clock").add_component<GameClock>();
+        clock.tick();
+        frames(9); // 0.15 s: one more tick
+        ASSERT_EQ(clock.ticks, 2);
+        const double game_time = runtime_.time();
+
+        if (video) {
+            VideoAds::show("video");
+        } else {
+            s.ads().set_current_loaded(true);
+            interstitial->show();
+        }
+        const int updates = clock.updates;
+        const int steps = clock.steps;
+        frames(120);
+        EXPECT_TRUE(Services::modal_open());
+        EXPECT_EQ(clock.updates, updates);
+        EXPECT_EQ(clock.steps, steps);
+        EXPECT_EQ(clock.ticks, 2);
+        EXPECT_EQ(runtime_.time(), game_time);
+        EXPECT_EQ(clock.pauses, std::vector<bool>{true});
+
+        click(centre(video ? "Skip" : "Close"));
+        EXPECT_FALSE(Services::modal_open());
+        EXPECT_EQ(clock.pauses, (std::vector<bool>{true, false}));
+        frames(12);
+        EXPECT_GT(clock.updates, updates);
+        EXPECT_GT(clock.steps, steps);
+        EXPECT_EQ(clock.ticks, 4);
+        destroy(clock.object());
+        frames(1);
+    }
 }
 
 } // namespace

@@ -123,7 +123,7 @@ protected:
 
     nm::test::ScratchFolder folder_;
     nm::PhysicsSystem physics_;
-    nm::AudioSystem audio_{true};
+    nm::AudioSystem audio_{nm::SoundOutput::None};
     nm::Runtime runtime_;
 };
 

@@ -228,7 +228,7 @@ protected:
     nm::ServicesSystem services_{options()};
     nm::UiSystem ui_;
     nm::PhysicsSystem physics_;
-    nm::AudioSystem audio_{true};
+    nm::AudioSystem audio_{nm::SoundOutput::None};
     nm::Runtime runtime_;
     std::shared_ptr<nm::BannerView> banner_;
 };
