@@ -70,7 +70,8 @@ public:
     const Component* sun_source() const { return sun_source_; }
     void set_sun_source(const Component* light) { sun_source_ = light; }
 
-    // How far fog, ambient and sun have turned to night beyond the sky's own share (0..1).
+    // How far fog, ambient and sun have turned to night (0..1), in place of the sky's own
+    // share; negative (the default) follows the sky.
     float night_fade() const { return night_fade_; }
     void set_night_fade(float share) { night_fade_ = share; }
 
@@ -89,7 +90,7 @@ private:
     std::string sky_;
     SkyMix sky_mix_;
     const Component* sun_source_ = nullptr;
-    float night_fade_ = 0.0f;
+    float night_fade_ = -1.0f;
 };
 
 } // namespace nm

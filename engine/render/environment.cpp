@@ -208,7 +208,9 @@ SkyDesc Environment::mix(const std::string& night, const std::string& day, float
 void Environment::apply(const SkyDesc& sky, float night_fade, FrameDesc& frame) const {
     frame.sky = sky;
     frame.clear_color = glm::mix(sky.day.horizon, sky.night.horizon, night_share(sky));
-    const float night = std::max(night_share(sky), std::clamp(night_fade, 0.0f, 1.0f));
+    const float night = night_fade < 0.0f ? night_share(sky) : std::min(night_fade, 1.0f);
+    // Night fog over a day sky hides it; a night sky keeps its stars.
+    frame.sky_veil = std::max(night - night_share(sky), 0.0f);
     const glm::vec3 day_fog = fog_color_set_ ? fog_.color : sky.day.horizon;
     const glm::vec3 night_fog = night_fog_color_set_ ? night_fog_.color : sky.night.horizon;
     frame.fog.enabled = night < 0.5f ? fog_.enabled : night_fog_.enabled;

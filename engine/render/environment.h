@@ -24,7 +24,7 @@
 // that a colour left to the sky comes from the night colours of the sky drawn (its horizon for
 // fog; its light with a little starlight for ambient). Fog and ambient go from their day to
 // their night values, and the sun turns into dim blue moonlight, in proportion to the night
-// share: the sky's own (1 for a night sky) or the scene's night fade, whichever is more.
+// share: the sky's own (1 for a night sky), or the scene's night fade while a script sets one.
 //
 // Nothing here is fatal: a malformed entry is logged and the defaults are used.
 
@@ -49,9 +49,12 @@ public:
     // drawn `day_share` day (0..1).
     SkyDesc mix(const std::string& night, const std::string& day, float day_share);
     // Sets the frame's sky, fog, ambient and clear colour (the sky's horizon), and dims its sun
-    // at night; `night_fade` turns fog, ambient and sun further towards night (0..1).
+    // at night; a `night_fade` of 0..1 says how far fog, ambient and sun are turned to night in
+    // place of the sky's own share, a negative one follows the sky.
     void apply(const SkyDesc& sky, float night_fade, FrameDesc& frame) const;
-    void apply(const std::string& sky_name, FrameDesc& frame) { apply(sky(sky_name), 0.0f, frame); }
+    void apply(const std::string& sky_name, FrameDesc& frame) {
+        apply(sky(sky_name), -1.0f, frame);
+    }
 
 private:
     std::map<std::string, SkyDesc, std::less<>> skies_;

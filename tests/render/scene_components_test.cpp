@@ -188,7 +188,7 @@ TEST_F(EnvironmentTest, FramesFollowTheSkyUnlessTheSceneSaysOtherwise) {
     EXPECT_FALSE(f.fog.enabled);
 }
 
-TEST_F(EnvironmentTest, ANightFadeDarkensFogAmbientAndSunUnderTheSameSky) {
+TEST_F(EnvironmentTest, ANightFadeTurnsFogAmbientAndSunUnderTheSameSky) {
     Environment env(json{{"skies", kSkies},
                          {"fog", {{"start", 70}, {"end", 320}}},
                          {"nightFog", {{"start", 20}, {"end", 100}}},
@@ -211,11 +211,15 @@ TEST_F(EnvironmentTest, ANightFadeDarkensFogAmbientAndSunUnderTheSameSky) {
         EXPECT_EQ(f->sky.kind, SkyDesc::Kind::Day) << "the sky itself stays";
         EXPECT_EQ(f->clear_color, glm::vec3(0.7f, 0.8f, 0.9f));
     }
-    // A night sky is night whatever the fade says.
+    // Without a fade a night sky is night; with one, fog and ambient follow the fade.
     FrameDesc night;
-    env.apply(env.sky("night"), 0.0f, night);
+    env.apply(env.sky("night"), -1.0f, night);
     EXPECT_EQ(night.ambient, full.ambient);
     EXPECT_FLOAT_EQ(night.fog.end, 100.0f);
+    FrameDesc lit_night;
+    env.apply(env.sky("night"), 0.0f, lit_night);
+    EXPECT_FLOAT_EQ(lit_night.fog.end, 320.0f);
+    EXPECT_EQ(lit_night.sky.kind, SkyDesc::Kind::Night);
 }
 
 TEST_F(EnvironmentTest, AMixTakesTheDayOfOneSkyAndTheNightOfTheOther) {
