@@ -261,6 +261,29 @@ Clip purchase() {
     return one_shot("purchase", std::move(b), -3.0);
 }
 
+// The maze's gate moving: a low grinding rumble that swells and fades, ended by a heavy clank
+// of metal on stone with a ringing partial.
+Clip gate() {
+    constexpr double kSlide = 1.2;
+    Noise noise(0x6A7Eu);
+    LowPass grind;
+    LowPass thud;
+    auto b = render(1.7, [&](double t) {
+        const double n = noise.next();
+        const double swell = t < kSlide ? std::sin(std::numbers::pi * t / kSlide) : 0.0;
+        const double rumble = grind.process(n, 180.0) * 3.0 + 0.3 * tone(55.0 + 6.0 * t, t);
+        double out = rumble * swell * swell;
+        const double ct = t - kSlide;
+        if (ct >= 0.0) {
+            out += 1.2 * thud.process(n, 600.0) * hit(ct, 0.001, 0.08) +
+                   0.5 * tone(92.0, ct) * hit(ct, 0.002, 0.25) +
+                   0.2 * tone(431.0, ct) * hit(ct, 0.001, 0.2);
+        }
+        return out;
+    });
+    return one_shot("gate", std::move(b), -4.0);
+}
+
 // A very short tick for buttons.
 Clip click() {
     Noise noise(0xC11Cu);
@@ -332,14 +355,14 @@ Clip menu_music() {
 
 const std::vector<std::string>& clip_names() {
     static const std::vector<std::string> kNames{
-        "footstep1", "footstep2", "footstep3", "footstep4", "jump",  "land",
-        "pickup",    "shot",      "spider",    "purchase",  "click", "menu_music"};
+        "footstep1", "footstep2", "footstep3", "footstep4", "jump",       "land", "pickup",
+        "shot",      "spider",    "purchase",  "click",     "menu_music", "gate"};
     return kNames;
 }
 
 std::vector<Clip> synthesise_clips() {
     std::vector<Clip> clips;
-    clips.reserve(12);
+    clips.reserve(13);
     for (int v = 0; v < 4; ++v) {
         clips.push_back(footstep(v));
     }
@@ -351,6 +374,7 @@ std::vector<Clip> synthesise_clips() {
     clips.push_back(purchase());
     clips.push_back(click());
     clips.push_back(menu_music());
+    clips.push_back(gate());
     return clips;
 }
 

@@ -12,6 +12,11 @@ Scene::~Scene() = default;
 void Scene::set_sky(std::string name) {
     Log::write("scene: sky \"" + name + "\"");
     sky_ = std::move(name);
+    sky_mix_ = {};
+}
+
+void Scene::set_sky_mix(std::string night, std::string day, float day_share) {
+    sky_mix_ = {std::move(night), std::move(day), day_share};
 }
 
 Object& Scene::create_object(std::string name, Object* parent) {

@@ -60,6 +60,7 @@ public:
     void set_environment(nlohmann::json env) { environment_ = std::move(env); }
     // The name of the sky the renderer draws, from the environment's sky table.
     const std::string& sky() const { return sky_; }
+    // Naming a sky ends a mix.
     void set_sky(std::string name);
 
     // The fixed step running now (0 between steps), and where the frame being drawn falls; the
@@ -68,6 +69,26 @@ public:
     void set_running_step(std::uint64_t step) { running_step_ = step; }
     const StepPhase& step_phase() const { return step_phase_; }
     void set_step_phase(StepPhase phase) { step_phase_ = phase; }
+
+    // Two skies of the table drawn mixed in place of sky(), `day_share` 0 all `night`, 1 all
+    // `day`; `night` empty while there is no mix.
+    struct SkyMix {
+        std::string night;
+        std::string day;
+        float day_share = 1.0f;
+    };
+    const SkyMix& sky_mix() const { return sky_mix_; }
+    void set_sky_mix(std::string night, std::string day, float day_share);
+
+    // The light component that lights the scene; null for the renderer's own choice. It is
+    // only compared with the scene's live components, so a destroyed one is simply not found.
+    const Component* sun_source() const { return sun_source_; }
+    void set_sun_source(const Component* light) { sun_source_ = light; }
+
+    // How far fog, ambient and sun have turned to night (0..1), in place of the sky's own
+    // share; negative (the default) follows the sky.
+    float night_fade() const { return night_fade_; }
+    void set_night_fade(float share) { night_fade_ = share; }
 
 private:
     friend class Object;
@@ -85,6 +106,10 @@ private:
     std::string sky_;
     std::uint64_t running_step_ = 0;
     StepPhase step_phase_;
+
+    SkyMix sky_mix_;
+    const Component* sun_source_ = nullptr;
+    float night_fade_ = -1.0f;
 };
 
 } // namespace nm

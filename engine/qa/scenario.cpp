@@ -230,24 +230,45 @@ void expect_static(ScenarioRunner& r, const ScenarioCommand& c) {
     r.expect(c, std::abs(got - c.number(2)) <= tol, c.words[2], format_number(got));
 }
 
-void expect_position(ScenarioRunner& r, const ScenarioCommand& c) {
+// expect-position, expect-rotation and expect-scale: three numbers of an object's transform,
+// "_" skipping one. Angles compare the shorter way round, so 359 is within 2 of 1.
+template <bool Angles, Vec3 (*Read)(const Transform&)>
+void expect_vector(ScenarioRunner& r, const ScenarioCommand& c) {
     const auto& w = c.words;
     const Object* o = scenario_object(w[1]);
     if (o == nullptr) {
         r.expect(c, false, "an object named \"" + w[1] + "\"", "none");
         return;
     }
-    const Vec3 p = o->transform().position();
+    const Vec3 p = Read(o->transform());
     const double tol = c.number(5);
     bool ok = true;
     for (std::size_t i = 0; i < 3; ++i) {
-        if (w[i + 2] != "_" && std::abs(double(p[int(i)]) - c.number(i + 2)) > tol) {
+        if (w[i + 2] == "_") {
+            continue;
+        }
+        double gap = std::abs(double(p[int(i)]) - c.number(i + 2));
+        if (Angles) {
+            gap = std::fmod(gap, 360.0);
+            gap = std::min(gap, 360.0 - gap);
+        }
+        if (gap > tol) {
             ok = false;
         }
     }
     r.expect(c, ok, "(" + w[2] + ", " + w[3] + ", " + w[4] + ")",
              "(" + format_number(p.x) + ", " + format_number(p.y) + ", " + format_number(p.z) +
                  ")" + inactive_note(*o));
+}
+
+Vec3 world_position(const Transform& t) {
+    return t.position();
+}
+Vec3 world_angles(const Transform& t) {
+    return t.euler_angles();
+}
+Vec3 local_scale(const Transform& t) {
+    return t.local_scale();
 }
 
 void expect_log(ScenarioRunner& r, const ScenarioCommand& c) {
@@ -342,7 +363,15 @@ const std::vector<CommandDef>& commands() {
         {"expect-position",
          {{A::Word, A::Coord, A::Coord, A::Coord, A::Number}, {}},
          Kind::Check,
-         expect_position},
+         expect_vector<false, world_position>},
+        {"expect-rotation",
+         {{A::Word, A::Coord, A::Coord, A::Coord, A::Number}, {}},
+         Kind::Check,
+         expect_vector<true, world_angles>},
+        {"expect-scale",
+         {{A::Word, A::Coord, A::Coord, A::Coord, A::Number}, {}},
+         Kind::Check,
+         expect_vector<false, local_scale>},
         {"expect-timescale",
          {{A::Number}, {}},
          Kind::Check,

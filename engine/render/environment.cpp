@@ -73,13 +73,37 @@ glm::vec3 sky_light(const SkyColors& c) {
     return 0.275f * (c.zenith + c.horizon) + 0.1f * c.ground;
 }
 
+void read_fog(const json& env, const std::string& key, Fog& fog, bool& color_set) {
+    if (!env.contains(key)) {
+        return;
+    }
+    const json& entry = env[key];
+    if (entry.is_boolean()) {
+        fog.enabled = entry.get<bool>();
+    } else if (entry.is_object()) {
+        only_keys(entry, key, {"color", "start", "end"});
+        if (entry.contains("color")) {
+            fog.color = read_color(entry["color"], key + ".color");
+            color_set = true;
+        }
+        if (entry.contains("start")) {
+            fog.start = read_number(entry["start"], key + ".start");
+        }
+        if (entry.contains("end")) {
+            fog.end = read_number(entry["end"], key + ".end");
+        }
+    } else {
+        fail(key, "expected {\"color\", \"start\", \"end\"} or false, got " + entry.dump());
+    }
+}
+
 } // namespace
 
 Environment::Environment(const json& env) {
     if (!env.is_object()) {
         throw DataError("environment: expected an object");
     }
-    only_keys(env, "", {"skies", "sky", "fog", "ambient"});
+    only_keys(env, "", {"skies", "sky", "fog", "ambient", "nightFog", "nightAmbient"});
     if (env.contains("skies")) {
         read_skies(env["skies"]);
     }
@@ -92,28 +116,16 @@ Environment::Environment(const json& env) {
             fail("sky", "no sky named \"" + default_sky_ + "\" in \"skies\"");
         }
     }
-    if (env.contains("fog")) {
-        const json& fog = env["fog"];
-        if (fog.is_boolean()) {
-            fog_.enabled = fog.get<bool>();
-        } else if (fog.is_object()) {
-            only_keys(fog, "fog", {"color", "start", "end"});
-            if (fog.contains("color")) {
-                fog_.color = read_color(fog["color"], "fog.color");
-                fog_color_set_ = true;
-            }
-            if (fog.contains("start")) {
-                fog_.start = read_number(fog["start"], "fog.start");
-            }
-            if (fog.contains("end")) {
-                fog_.end = read_number(fog["end"], "fog.end");
-            }
-        } else {
-            fail("fog", "expected {\"color\", \"start\", \"end\"} or false, got " + fog.dump());
-        }
-    }
+    read_fog(env, "fog", fog_, fog_color_set_);
+    night_fog_ = fog_;
+    night_fog_color_set_ = fog_color_set_;
+    read_fog(env, "nightFog", night_fog_, night_fog_color_set_);
     if (env.contains("ambient")) {
         ambient_ = read_color(env["ambient"], "ambient");
+    }
+    night_ambient_ = ambient_;
+    if (env.contains("nightAmbient")) {
+        night_ambient_ = read_color(env["nightAmbient"], "nightAmbient");
     }
 }
 
@@ -201,16 +213,29 @@ const SkyDesc& Environment::sky(const std::string& name) {
     return kBuiltInDay;
 }
 
-void Environment::apply(const std::string& sky_name, FrameDesc& frame) {
-    frame.sky = sky(sky_name);
-    const float night = night_share(frame.sky);
-    frame.clear_color = glm::mix(frame.sky.day.horizon, frame.sky.night.horizon, night);
-    frame.fog = fog_;
-    if (!fog_color_set_) {
-        frame.fog.color = frame.clear_color;
-    }
-    frame.ambient = ambient_.value_or(
-        glm::mix(sky_light(frame.sky.day), sky_light(frame.sky.night) + kStarlight, night));
+SkyDesc Environment::mix(const std::string& night, const std::string& day, float day_share) {
+    SkyDesc mixed;
+    mixed.kind = SkyDesc::Kind::Blend;
+    mixed.day = sky(day).day;
+    mixed.night = sky(night).night;
+    mixed.blend = 1.0f - std::clamp(day_share, 0.0f, 1.0f);
+    return mixed;
+}
+
+void Environment::apply(const SkyDesc& sky, float night_fade, FrameDesc& frame) const {
+    frame.sky = sky;
+    frame.clear_color = glm::mix(sky.day.horizon, sky.night.horizon, night_share(sky));
+    const float night = night_fade < 0.0f ? night_share(sky) : std::min(night_fade, 1.0f);
+    // Night fog over a day sky hides it; a night sky keeps its stars.
+    frame.sky_veil = std::max(night - night_share(sky), 0.0f);
+    const glm::vec3 day_fog = fog_color_set_ ? fog_.color : sky.day.horizon;
+    const glm::vec3 night_fog = night_fog_color_set_ ? night_fog_.color : sky.night.horizon;
+    frame.fog.enabled = night < 0.5f ? fog_.enabled : night_fog_.enabled;
+    frame.fog.color = glm::mix(day_fog, night_fog, night);
+    frame.fog.start = glm::mix(fog_.start, night_fog_.start, night);
+    frame.fog.end = glm::mix(fog_.end, night_fog_.end, night);
+    frame.ambient = glm::mix(ambient_.value_or(sky_light(sky.day)),
+                             night_ambient_.value_or(sky_light(sky.night) + kStarlight), night);
     frame.sun.color = glm::mix(frame.sun.color, kMoonColor, night);
     frame.sun.intensity *= glm::mix(1.0f, kMoonStrength, night);
 }

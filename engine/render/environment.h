@@ -9,7 +9,9 @@
 //     },
 //     "sky": "day",
 //     "fog": {"color": [r, g, b], "start": 40, "end": 200},
-//     "ambient": [r, g, b]
+//     "ambient": [r, g, b],
+//     "nightFog": {"color": [r, g, b], "start": 15, "end": 90},
+//     "nightAmbient": [r, g, b]
 //   }
 //
 // "kind" is "day" (a gradient with the sun), "night" (stars and the moon) or "blend", which
@@ -17,8 +19,12 @@
 // "night" is the name of another sky in the table or an inline {"zenith", "horizon", "ground"}.
 // Missing colours keep the built-in ones. "sky" is drawn until a script names another (default
 // "day"). "fog" is false for none; its colour defaults to the sky's horizon, its range to 40..200
-// metres. "ambient" defaults to a light taken from the sky's colours. At night the sun turns
-// into dim blue moonlight, in proportion to the sky's night share.
+// metres. "ambient" defaults to a light taken from the sky's colours. "nightFog" and
+// "nightAmbient" are the same at night; each defaults to what "fog" and "ambient" give, except
+// that a colour left to the sky comes from the night colours of the sky drawn (its horizon for
+// fog; its light with a little starlight for ambient). Fog and ambient go from their day to
+// their night values, and the sun turns into dim blue moonlight, in proportion to the night
+// share: the sky's own (1 for a night sky), or the scene's night fade while a script sets one.
 //
 // The table is checked when the scene loads: an unknown or malformed entry, a "sky" or a blend
 // part that names no sky of the table is a DataError naming the entry ("environment.fog.end").
@@ -46,9 +52,16 @@ public:
     // The sky of that name, or the default sky for "". A name not in the table is logged once
     // and gives the built-in day sky.
     const SkyDesc& sky(const std::string& name);
-    // Sets the frame's sky, fog, ambient and clear colour (the horizon) for the named sky, and
-    // dims its sun at night.
-    void apply(const std::string& sky_name, FrameDesc& frame);
+    // Two skies of the table as one: the day colours of `day`, the night colours of `night`,
+    // drawn `day_share` day (0..1).
+    SkyDesc mix(const std::string& night, const std::string& day, float day_share);
+    // Sets the frame's sky, fog, ambient and clear colour (the sky's horizon), and dims its sun
+    // at night; a `night_fade` of 0..1 says how far fog, ambient and sun are turned to night in
+    // place of the sky's own share, a negative one follows the sky.
+    void apply(const SkyDesc& sky, float night_fade, FrameDesc& frame) const;
+    void apply(const std::string& sky_name, FrameDesc& frame) {
+        apply(sky(sky_name), -1.0f, frame);
+    }
 
 private:
     void read_skies(const nlohmann::json& skies);
@@ -60,6 +73,9 @@ private:
     Fog fog_;
     bool fog_color_set_ = false;
     std::optional<glm::vec3> ambient_;
+    Fog night_fog_;
+    bool night_fog_color_set_ = false;
+    std::optional<glm::vec3> night_ambient_;
     std::set<std::string, std::less<>> reported_;
 };
 

@@ -69,7 +69,10 @@ void RenderSystem::gather() {
         } else if (const auto* cam = dynamic_cast<const Camera*>(c)) {
             camera_ = camera_ != nullptr ? camera_ : cam;
         } else if (const auto* l = dynamic_cast<const Light*>(c)) {
-            light = light != nullptr ? light : l;
+            // The scene's chosen sun wins over the first light.
+            if (light == nullptr || c == scene_->sun_source()) {
+                light = l;
+            }
         }
     }
     frame_.sun = Sun{};
@@ -83,7 +86,10 @@ void RenderSystem::gather() {
         frame_.camera = {t.render_position(), t.render_rotation(), camera_->fov,
                          camera_->near_plane, camera_->far_plane};
     }
-    environment_.apply(scene_->sky(), frame_);
+    const Scene::SkyMix& mix = scene_->sky_mix();
+    const SkyDesc sky = mix.night.empty() ? environment_.sky(scene_->sky())
+                                          : environment_.mix(mix.night, mix.day, mix.day_share);
+    environment_.apply(sky, scene_->night_fade(), frame_);
 }
 
 void RenderSystem::rebuild_statics() {

@@ -83,7 +83,7 @@ struct Renderer::Impl {
     } su{};
     struct {
         GLint inv_view_proj, day_zenith, day_horizon, day_ground, night_zenith, night_horizon,
-            night_ground, blend, to_sun, sun_color;
+            night_ground, blend, to_sun, sun_color, veil, veil_color;
     } ku{};
     struct {
         GLint screen, texture;
@@ -151,7 +151,7 @@ struct Renderer::Impl {
         auto k = [&](const char* n) { return gl.GetUniformLocation(sky_program, n); };
         ku = {k("u_inv_view_proj"), k("u_day_zenith"),    k("u_day_horizon"),  k("u_day_ground"),
               k("u_night_zenith"),  k("u_night_horizon"), k("u_night_ground"), k("u_blend"),
-              k("u_to_sun"),        k("u_sun_color")};
+              k("u_to_sun"),        k("u_sun_color"),     k("u_veil"),         k("u_veil_color")};
         ou = {gl.GetUniformLocation(overlay_program, "u_screen"),
               gl.GetUniformLocation(overlay_program, "u_texture")};
     }
@@ -278,6 +278,8 @@ struct Renderer::Impl {
         set(ku.to_sun, sun);
         set(ku.sun_color, sun_color);
         gl.Uniform1f(ku.blend, blend);
+        gl.Uniform1f(ku.veil, frame.sky_veil);
+        set(ku.veil_color, frame.fog.color);
         gl.BindVertexArray(sky_vao);
         gl.DrawArrays(GL_TRIANGLES, 0, 3);
         count(3, 1);

@@ -70,6 +70,8 @@ struct FrameDesc {
     glm::vec3 ambient{0.35f, 0.4f, 0.5f};
     Fog fog;
     SkyDesc sky;
+    // How much of the sky the fog hides (0..1): a night fade over a day sky.
+    float sky_veil = 0.0f;
     // Without a world (no camera to see it from) the frame is only cleared, under the overlay.
     bool draw_world = true;
     glm::vec3 clear_color{0.0f};

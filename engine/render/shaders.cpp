@@ -255,6 +255,8 @@ uniform vec3 u_night_ground;
 uniform float u_blend; // 0 day .. 1 night
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
+uniform float u_veil; // how much of the sky the fog hides, 0..1
+uniform vec3 u_veil_color;
 out vec4 o_color;
 
 float hash13(vec3 p) {
@@ -299,7 +301,8 @@ void main() {
         night += vec3(0.6, 0.7, 0.9) * halo;
         night = mix(night, vec3(0.92, 0.93, 0.86), disc);
     }
-    o_color = vec4(mix(day, night, clamp(u_blend, 0.0, 1.0)), 1.0);
+    vec3 sky = mix(day, night, clamp(u_blend, 0.0, 1.0));
+    o_color = vec4(mix(sky, u_veil_color, clamp(u_veil, 0.0, 1.0)), 1.0);
 }
 )";
 

@@ -221,6 +221,32 @@ TEST_F(SceneRenderTest, NightSkyIsDarkerWithStarsAndDuskBetween) {
     EXPECT_GT(brightness(night_floor), 4.0f);
 }
 
+TEST_F(SceneRenderTest, ANightFadeDarkensTheDaySkyAndTheCourtyard) {
+    start(kCourtyard);
+    object("Eye").transform().set_local_euler_angles({-10.0f, 0.0f, 0.0f});
+    const Image day = frame("scene_fade_day");
+    runtime_->scene().set_night_fade(0.5f);
+    const Image dusk = frame("scene_fade_half");
+    runtime_->scene().set_night_fade(1.0f);
+    const Image night = frame("scene_fade_night");
+    const auto sky = [](const Image& img) {
+        return brightness(img.mean(0, 0, kWidth, kHeight / 4));
+    };
+    const auto floor = [](const Image& img) {
+        return brightness(img.mean(200, kHeight - 40, kWidth - 200, kHeight));
+    };
+    EXPECT_LT(sky(night) * 4.0f, sky(day)) << "night fog hides the day sky";
+    EXPECT_LT(sky(night), sky(dusk));
+    EXPECT_LT(sky(dusk), sky(day));
+    EXPECT_LT(floor(night) * 2.0f, floor(day));
+    EXPECT_GT(floor(night), 4.0f) << "still readable";
+    EXPECT_EQ(runtime_->scene().sky(), "") << "the sky named stays";
+
+    // Fading back to day brings the day back.
+    runtime_->scene().set_night_fade(0.0f);
+    EXPECT_NEAR(sky(frame()), sky(day), 1.0f);
+}
+
 TEST_F(SceneRenderTest, SunShinesAlongItsLightsForward) {
     start(kCourtyard);
     auto walls = [&] {

@@ -188,6 +188,52 @@ TEST_F(EnvironmentTest, FramesFollowTheSkyUnlessTheSceneSaysOtherwise) {
     EXPECT_FALSE(f.fog.enabled);
 }
 
+TEST_F(EnvironmentTest, ANightFadeTurnsFogAmbientAndSunUnderTheSameSky) {
+    Environment env(json{{"skies", kSkies},
+                         {"fog", {{"start", 70}, {"end", 320}}},
+                         {"nightFog", {{"start", 20}, {"end", 100}}},
+                         {"nightAmbient", {0.05, 0.05, 0.1}}});
+    const SkyDesc& day = env.sky("day");
+    FrameDesc none;
+    FrameDesc half;
+    FrameDesc full;
+    env.apply(day, 0.0f, none);
+    env.apply(day, 0.5f, half);
+    env.apply(day, 1.0f, full);
+    EXPECT_FLOAT_EQ(none.fog.end, 320.0f);
+    EXPECT_FLOAT_EQ(half.fog.end, 210.0f);
+    EXPECT_FLOAT_EQ(full.fog.start, 20.0f);
+    EXPECT_EQ(full.fog.color, SkyDesc{}.night.horizon) << "the night colours of the sky drawn";
+    EXPECT_EQ(full.ambient, glm::vec3(0.05f, 0.05f, 0.1f));
+    EXPECT_LT(full.sun.intensity, half.sun.intensity);
+    EXPECT_LT(half.sun.intensity, none.sun.intensity);
+    for (const FrameDesc* f : {&none, &half, &full}) {
+        EXPECT_EQ(f->sky.kind, SkyDesc::Kind::Day) << "the sky itself stays";
+        EXPECT_EQ(f->clear_color, glm::vec3(0.7f, 0.8f, 0.9f));
+    }
+    // Without a fade a night sky is night; with one, fog and ambient follow the fade.
+    FrameDesc night;
+    env.apply(env.sky("night"), -1.0f, night);
+    EXPECT_EQ(night.ambient, full.ambient);
+    EXPECT_FLOAT_EQ(night.fog.end, 100.0f);
+    FrameDesc lit_night;
+    env.apply(env.sky("night"), 0.0f, lit_night);
+    EXPECT_FLOAT_EQ(lit_night.fog.end, 320.0f);
+    EXPECT_EQ(lit_night.sky.kind, SkyDesc::Kind::Night);
+}
+
+TEST_F(EnvironmentTest, AMixTakesTheDayOfOneSkyAndTheNightOfTheOther) {
+    Environment env(json{{"skies", kSkies}});
+    const SkyDesc mixed = env.mix("night", "day", 0.75f);
+    EXPECT_EQ(mixed.kind, SkyDesc::Kind::Blend);
+    EXPECT_FLOAT_EQ(mixed.blend, 0.25f);
+    EXPECT_EQ(mixed.day.zenith, glm::vec3(0.2f, 0.4f, 0.8f));
+    EXPECT_EQ(mixed.night.zenith, glm::vec3(0.0f, 0.0f, 0.1f));
+    EXPECT_FLOAT_EQ(env.mix("night", "day", 3.0f).blend, 0.0f) << "shares are clamped";
+    env.mix("night", "noon", 1.0f);
+    EXPECT_EQ(Log::count_containing("no sky named \"noon\""), 1u);
+}
+
 TEST_F(EnvironmentTest, AnUnknownSkyAskedForAtRunTimeIsLoggedOnceAndIsTheBuiltInDay) {
     Environment env(json{{"skies", kSkies}});
     for (int i = 0; i < 3; ++i) {

@@ -44,6 +44,7 @@ const std::map<std::string, Expected> kExpected = {
     {"footstep4", {0.1, 0.3}}, {"jump", {0.2, 0.5}},      {"land", {0.2, 0.5}},
     {"pickup", {0.3, 0.7}},    {"shot", {0.2, 0.5}},      {"spider", {0.5, 1.2}},
     {"purchase", {0.5, 1.2}},  {"click", {0.02, 0.1}},    {"menu_music", {15.5, 16.5}},
+    {"gate", {1.0, 2.0}},
 };
 
 TEST(Synth, MakesExactlyTheGameClipsAndTheSameBytesEachTime) {

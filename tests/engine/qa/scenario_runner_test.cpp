@@ -114,6 +114,18 @@ TEST_F(Runner, NamesFindTheLiveObjectBeforeAnInactiveOne) {
     EXPECT_EQ(bolt->transform().position(), Vec3(9, 9, 9)) << "the template stays";
 }
 
+TEST_F(Runner, RotationsCompareTheShorterWayRoundAndScalesAreLocal) {
+    load(R"([{"name": "Sun", "rotation": [359, 0, 0], "scale": [2, 2, 2],
+              "children": [{"name": "Hint", "scale": [0, 0, 0]}]}])",
+         "[]");
+    EXPECT_EQ(run("expect-rotation \"Sun\" 1 _ 0 2.5\nexpect-scale \"Hint\" 0 0 0 0\n"), 0)
+        << out_.str();
+    EXPECT_EQ(run("expect-rotation \"Sun\" 1 _ _ 1.5\nexpect-scale \"Sun\" 2 2 1 0.01\n"), 1);
+    EXPECT_THAT(out_.str(), HasSubstr("FAIL line 1: expect-rotation \"Sun\" 1 _ _ 1.5: expected "
+                                      "(1, _, _), got (359"));
+    EXPECT_THAT(out_.str(), HasSubstr("FAIL line 2: expect-scale"));
+}
+
 TEST_F(Runner, ANameOnlyAnInactiveObjectCarriesSaysSo) {
     load(R"([{"name": "Box", "position": [1, 2, 3]}])", R"([{"name": "Bolt"}])");
     EXPECT_EQ(run("expect-active \"Bolt\" true\nexpect-position \"Bolt\" 1 1 1 0\n"
