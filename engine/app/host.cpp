@@ -15,6 +15,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs_subsystem.h"
+#include "engine/qa/autopilot.h"
 #include "engine/qa/scenario.h"
 #include "engine/qa/service_commands.h"
 #include "engine/qa/ui_commands.h"
@@ -157,6 +158,7 @@ public:
             ScenarioRunner runner(*this, std::cout);
             add_ui_commands(runner, [this] { run_frame(); });
             add_service_commands(runner);
+            add_autopilot_commands(runner);
             code = runner.run(parse_scenario_file(*cl_.script));
             if (screen_ && cl_.screenshot) {
                 save_screenshot();

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
+#include "game/maze/walls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,17 @@ bool MazeBuilder::is_wall(int row, int column) const {
     const std::string& r = rows[static_cast<std::size_t>(row)];
     return column >= 0 && column < static_cast<int>(r.size()) &&
            r[static_cast<std::size_t>(column)] == '#';
+}
+
+bool MazeBuilder::blocked(int row, int column) const {
+    const glm::ivec2 size{grid_rows(), columns()};
+    return row < 0 || row >= size.x || column < 0 || column >= size.y ||
+           static_cast<std::size_t>(column) >= rows[static_cast<std::size_t>(row)].size() ||
+           is_wall(row, column);
+}
+
+bool MazeBuilder::open_now() const {
+    return static_cast<int>(walls::day) % walls::kHoursPerDay < walls::kHoursPerDay / 2;
 }
 
 nm::Vec3 MazeBuilder::cell_center(int row, int column) const {

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/qa/walk_grid.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ namespace nm {
 class Object;
 }
 
-class MazeBuilder : public nm::Behaviour {
+// It also publishes its grid for the autopilot to find its way on.
+class MazeBuilder : public nm::Behaviour, public nm::WalkGrid {
 public:
     std::vector<std::string> rows;
     float cell = 7.0f;
@@ -46,6 +48,14 @@ public:
     std::vector<WallRun> wall_runs() const;
     // The number of columns of the widest row.
     int columns() const;
+
+    int grid_rows() const override { return static_cast<int>(rows.size()); }
+    int grid_columns() const override { return columns(); }
+    bool blocked(int row, int column) const override;
+    glm::ivec2 cell_of(nm::Vec3 world) const override { return cell_at(world); }
+    nm::Vec3 centre_of(int row, int column) const override { return cell_center(row, column); }
+    // The moving wall stands open by day.
+    bool open_now() const override;
 
 private:
     void awake() override;
