@@ -253,13 +253,39 @@ std::vector<nm::Object*> hidden_panels(const nm::Scene& scene) {
     return out;
 }
 
+// The shown controls that a hidden control stands in for: those in exactly its place, as the
+// sound-off button takes the sound-on button's (the screen shows one or the other, never both).
+std::vector<nm::Object*> alternates_of(const nm::Scene& scene, const nm::Object& hidden) {
+    std::vector<nm::Object*> out;
+    const auto* own = hidden.get_component<nm::UiElement>();
+    if (own == nullptr || !interactive(*own)) {
+        return out;
+    }
+    const nm::Rect place = own->screen_rect();
+    for (nm::Component* c : scene.components()) {
+        const auto* e = dynamic_cast<const nm::UiElement*>(c);
+        if (e != nullptr && &e->object() != &hidden && e->shown() && interactive(*e) &&
+            inside(e->screen_rect(), place) && inside(place, e->screen_rect())) {
+            out.push_back(&c->object());
+        }
+    }
+    return out;
+}
+
 TEST_P(ScreenLayout, ControlsStayOnTheSafeScreenClearOfTheBannerAndApart) {
     open(GetParam());
     std::vector<std::string> found = faults("as opened");
     for (nm::Object* panel : hidden_panels(runtime_.scene())) {
         panel->set_active(true);
+        const std::vector<nm::Object*> replaced = alternates_of(runtime_.scene(), *panel);
+        for (nm::Object* o : replaced) {
+            o->set_active(false);
+        }
         const auto more = faults("with \"" + panel->name() + "\" shown");
         found.insert(found.end(), more.begin(), more.end());
+        for (nm::Object* o : replaced) {
+            o->set_active(true);
+        }
         panel->set_active(false);
     }
     std::string all;
