@@ -304,15 +304,19 @@ struct Apart {
 };
 
 const Apart kApart[] = {
-    {0, "TitlePanel", "QuitButton"},  {0, "TitlePanel", "SettingsButton"},
-    {0, "PlayButton", "InfoButton"},  {1, "HoursPanel", "HealthPanel"},
-    {1, "HealthPanel", "ArmorBadge"}, {1, "ArmorBadge", "SaveButton"},
-    {1, "HealthPanel", "SavedText"},  {2, "HomeHint", "LeaveButton"},
-    {2, "HomeTitle", "LeaveButton"},  {4, "TitlePanel", "BackButton"},
-    {4, "TitlePanel", "BodyPanel"},   {4, "BodyPanel", "RecordsButton"},
-    {5, "TitlePanel", "BackButton"},  {5, "TitlePanel", "ControlsCaption"},
-    {6, "TitlePanel", "BackButton"},  {7, "TitlePanel", "BackButton"},
-    {8, "TitlePanel", "BackButton"},  {8, "TitlePanel", "Buy_small_bag"},
+    {0, "TitlePanel", "QuitButton"},      {0, "TitlePanel", "SettingsButton"},
+    {0, "PlayButton", "InfoButton"},      {1, "HoursPanel", "HealthPanel"},
+    {1, "HealthPanel", "ArmorBadge"},     {1, "ArmorBadge", "SaveButton"},
+    {1, "HealthPanel", "SavedText"},      {2, "HomeHint", "LeaveButton"},
+    {2, "HomeTitle", "LeaveButton"},      {4, "TitlePanel", "BackButton"},
+    {4, "TitlePanel", "BodyPanel"},       {4, "BodyPanel", "RecordsButton"},
+    {4, "TitlePanel", "TipsPanel"},       {4, "TipsPanel", "RecordsButton"},
+    {5, "SoundOnButton", "ChangeButton"}, {5, "ChangeButton", "ResetButton"},
+    {0, "RewardButton", "PlayButton"},    {0, "LanguageButton", "TitlePanel"},
+    {0, "HomePageButton", "TitlePanel"},  {5, "TitlePanel", "BackButton"},
+    {5, "TitlePanel", "ControlsCaption"}, {6, "TitlePanel", "BackButton"},
+    {7, "TitlePanel", "BackButton"},      {8, "TitlePanel", "BackButton"},
+    {8, "TitlePanel", "Buy_small_bag"},
 };
 
 TEST_P(ScreenLayout, NeighboursStayApart) {
