@@ -253,13 +253,39 @@ std::vector<nm::Object*> hidden_panels(const nm::Scene& scene) {
     return out;
 }
 
+// The shown controls that a hidden control stands in for: those in exactly its place, as the
+// sound-off button takes the sound-on button's (the screen shows one or the other, never both).
+std::vector<nm::Object*> alternates_of(const nm::Scene& scene, const nm::Object& hidden) {
+    std::vector<nm::Object*> out;
+    const auto* own = hidden.get_component<nm::UiElement>();
+    if (own == nullptr || !interactive(*own)) {
+        return out;
+    }
+    const nm::Rect place = own->screen_rect();
+    for (nm::Component* c : scene.components()) {
+        const auto* e = dynamic_cast<const nm::UiElement*>(c);
+        if (e != nullptr && &e->object() != &hidden && e->shown() && interactive(*e) &&
+            inside(e->screen_rect(), place) && inside(place, e->screen_rect())) {
+            out.push_back(&c->object());
+        }
+    }
+    return out;
+}
+
 TEST_P(ScreenLayout, ControlsStayOnTheSafeScreenClearOfTheBannerAndApart) {
     open(GetParam());
     std::vector<std::string> found = faults("as opened");
     for (nm::Object* panel : hidden_panels(runtime_.scene())) {
         panel->set_active(true);
+        const std::vector<nm::Object*> replaced = alternates_of(runtime_.scene(), *panel);
+        for (nm::Object* o : replaced) {
+            o->set_active(false);
+        }
         const auto more = faults("with \"" + panel->name() + "\" shown");
         found.insert(found.end(), more.begin(), more.end());
+        for (nm::Object* o : replaced) {
+            o->set_active(true);
+        }
         panel->set_active(false);
     }
     std::string all;
@@ -278,15 +304,19 @@ struct Apart {
 };
 
 const Apart kApart[] = {
-    {0, "TitlePanel", "QuitButton"},  {0, "TitlePanel", "SettingsButton"},
-    {0, "PlayButton", "InfoButton"},  {1, "HoursPanel", "HealthPanel"},
-    {1, "HealthPanel", "ArmorBadge"}, {1, "ArmorBadge", "SaveButton"},
-    {1, "HealthPanel", "SavedText"},  {2, "HomeHint", "LeaveButton"},
-    {2, "HomeTitle", "LeaveButton"},  {4, "TitlePanel", "BackButton"},
-    {4, "TitlePanel", "BodyPanel"},   {4, "BodyPanel", "RecordsButton"},
-    {5, "TitlePanel", "BackButton"},  {5, "TitlePanel", "ControlsCaption"},
-    {6, "TitlePanel", "BackButton"},  {7, "TitlePanel", "BackButton"},
-    {8, "TitlePanel", "BackButton"},  {8, "TitlePanel", "Buy_small_bag"},
+    {0, "TitlePanel", "QuitButton"},      {0, "TitlePanel", "SettingsButton"},
+    {0, "PlayButton", "InfoButton"},      {0, "RewardButton", "PlayButton"},
+    {0, "LanguageButton", "TitlePanel"},  {0, "HomePageButton", "TitlePanel"},
+    {1, "HoursPanel", "HealthPanel"},     {1, "HealthPanel", "ArmorBadge"},
+    {1, "ArmorBadge", "SaveButton"},      {1, "HealthPanel", "SavedText"},
+    {2, "HomeHint", "LeaveButton"},       {2, "HomeTitle", "LeaveButton"},
+    {4, "TitlePanel", "BackButton"},      {4, "TitlePanel", "BodyPanel"},
+    {4, "BodyPanel", "RecordsButton"},    {4, "TitlePanel", "TipsPanel"},
+    {4, "TipsPanel", "RecordsButton"},    {5, "SoundOnButton", "ChangeButton"},
+    {5, "ChangeButton", "ResetButton"},   {5, "TitlePanel", "BackButton"},
+    {5, "TitlePanel", "ControlsCaption"}, {6, "TitlePanel", "BackButton"},
+    {7, "TitlePanel", "BackButton"},      {8, "TitlePanel", "BackButton"},
+    {8, "TitlePanel", "Buy_small_bag"},
 };
 
 TEST_P(ScreenLayout, NeighboursStayApart) {

@@ -2,6 +2,7 @@
 // measured size, placed as the text element places it, fits its element and the screen. The
 // pictures go beside the build (screen_VIEW_LANG_WxH.png) for a look.
 
+#include "engine/app/screen_overlays.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/platform/sdl_window.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/element.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "engine/app/screen_overlays.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 
@@ -64,18 +64,6 @@ const std::vector<View>& views() {
         {8, {}, "store"},
     };
     return all;
-}
-
-// Until these buttons are anchored to the screen's corners they sit at fixed distances from
-// its centre, past the edge of a screen narrower than 19.5:9.
-bool placed_from_centre(const std::string& name) {
-    for (const char* n :
-         {"QuitButtonLabel", "SettingsButtonLabel", "BackButtonLabel", "BuyLabel_small_bag"}) {
-        if (name == n) {
-            return true;
-        }
-    }
-    return false;
 }
 
 const Canvas* canvas_of(const Object& o) {
@@ -218,8 +206,7 @@ TEST_P(ScreenTexts, EveryTextFitsItsElementAndTheScreen) {
                 EXPECT_TRUE(inside(drawn, rect))
                     << tag << ": \"" << object->name() << "\" (\"" << t->text << "\") needs " << m.x
                     << "x" << m.y << " in its element " << describe(rect);
-                EXPECT_TRUE(inside(drawn, screen) ||
-                            (shape.w < 1560 && placed_from_centre(object->name())))
+                EXPECT_TRUE(inside(drawn, screen))
                     << tag << ": \"" << object->name() << "\" (\"" << t->text
                     << "\") is cut off by the screen's edge at " << describe(drawn);
             }
