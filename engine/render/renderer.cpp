@@ -4,6 +4,7 @@
 #include "engine/render/shaders.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <deque>
@@ -96,7 +97,6 @@ struct Renderer::Impl {
     const SceneProgram* current_scene = nullptr;
     std::uint64_t frame_serial = 0;
     glm::mat4 view_proj{1.0f};
-    GLuint sky_program = 0;
     GLuint overlay_program = 0;
     GLuint sky_vao = 0;
     GLuint instance_vbo = 0;
@@ -104,10 +104,13 @@ struct Renderer::Impl {
     GLuint overlay_vbo = 0;
     GLuint white_texture = 0;
 
-    struct {
+    // Sky programs by what they draw: 1 day, 2 night, 3 both.
+    struct SkyProgram {
+        GLuint program = 0;
         GLint inv_view_proj, day_zenith, day_horizon, day_ground, night_zenith, night_horizon,
             night_ground, blend, to_sun, sun_color;
-    } ku{};
+    };
+    std::array<SkyProgram, 4> sky_programs{};
     struct {
         GLint screen, texture;
     } ou{};
@@ -164,12 +167,23 @@ struct Renderer::Impl {
     }
 
     void init_programs() {
-        sky_program = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
         overlay_program = link(shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay");
-        auto k = [&](const char* n) { return gl.GetUniformLocation(sky_program, n); };
-        ku = {k("u_inv_view_proj"), k("u_day_zenith"),    k("u_day_horizon"),  k("u_day_ground"),
-              k("u_night_zenith"),  k("u_night_horizon"), k("u_night_ground"), k("u_blend"),
-              k("u_to_sun"),        k("u_sun_color")};
+        for (std::size_t i = 1; i < sky_programs.size(); ++i) {
+            const std::string fragment = shaders::sky_fragment((i & 1U) != 0, (i & 2U) != 0);
+            SkyProgram& p = sky_programs[i];
+            p.program = link(shaders::kSkyVertex, fragment.c_str(), "sky");
+            auto k = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
+            p.inv_view_proj = k("u_inv_view_proj");
+            p.day_zenith = k("u_day_zenith");
+            p.day_horizon = k("u_day_horizon");
+            p.day_ground = k("u_day_ground");
+            p.night_zenith = k("u_night_zenith");
+            p.night_horizon = k("u_night_horizon");
+            p.night_ground = k("u_night_ground");
+            p.blend = k("u_blend");
+            p.to_sun = k("u_to_sun");
+            p.sun_color = k("u_sun_color");
+        }
         ou = {gl.GetUniformLocation(overlay_program, "u_screen"),
               gl.GetUniformLocation(overlay_program, "u_texture")};
     }
@@ -329,7 +343,9 @@ struct Renderer::Impl {
         const glm::mat4 inv = glm::inverse(projection() * view_rotation());
         const glm::vec3 sun = to_sun();
         const glm::vec3 sun_color = frame.sun.color;
-        gl.UseProgram(sky_program);
+        const SkyProgram& ku = sky_programs[(blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U)];
+        gl.UseProgram(ku.program);
+        current_scene = nullptr;
         gl.UniformMatrix4fv(ku.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
         auto set = [&](GLint loc, const glm::vec3& v) { gl.Uniform3f(loc, v.x, v.y, v.z); };
         set(ku.day_zenith, sky.day.zenith);
@@ -427,13 +443,9 @@ struct Renderer::Impl {
         }
     }
 
-    // The sky, then solid and see-through geometry.
+    // Solid geometry, the sky where none is, then see-through geometry.
     void draw_world() {
-        gl.Disable(GL_DEPTH_TEST);
-        gl.Disable(GL_CULL_FACE);
         gl.Disable(GL_BLEND);
-        draw_sky();
-
         gl.Enable(GL_DEPTH_TEST);
         gl.DepthFunc(GL_LEQUAL);
         gl.Enable(GL_CULL_FACE);
@@ -442,10 +454,14 @@ struct Renderer::Impl {
         upload_instances();
         draw_statics(false);
         draw_dynamic(false);
+        // At the far plane behind the solid world: the depth test leaves it only the bare pixels.
+        gl.Disable(GL_CULL_FACE);
+        gl.DepthMask(GL_FALSE);
+        draw_sky();
+        gl.Enable(GL_CULL_FACE);
         // See-through surfaces after the solid ones, blended, without hiding each other.
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl.DepthMask(GL_FALSE);
         draw_statics(true);
         draw_dynamic(true);
         gl.DepthMask(GL_TRUE);
@@ -532,7 +548,9 @@ Renderer::~Renderer() {
     for (const SceneProgram& p : r.scene_programs) {
         r.gl.DeleteProgram(p.program);
     }
-    r.gl.DeleteProgram(r.sky_program);
+    for (const auto& p : r.sky_programs) {
+        r.gl.DeleteProgram(p.program);
+    }
     r.gl.DeleteProgram(r.overlay_program);
 }
 

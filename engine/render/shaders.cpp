@@ -252,7 +252,8 @@ void main() {
 }
 )";
 
-// A full-screen triangle behind everything; the ray per pixel comes from the camera's turn.
+// A full-screen triangle at the far plane, drawn after the solid world so that only the pixels
+// nothing covers run the sky; the ray per pixel comes from the camera's turn.
 const char* const kSkyVertex = R"(#version 300 es
 uniform mat4 u_inv_view_proj;
 out vec3 v_ray;
@@ -264,7 +265,8 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 300 es
+// DAY and NIGHT are defined ahead of this text: a pure day or night sky skips the other.
+const char* const kSkyFragmentBody = R"(
 precision highp float;
 in vec3 v_ray;
 uniform vec3 u_day_zenith;
@@ -303,15 +305,20 @@ float stars(vec3 d, float cells, float threshold) {
 void main() {
     vec3 d = normalize(v_ray);
     float c = dot(d, u_to_sun);
-    vec3 day = gradient(d, u_day_zenith, u_day_horizon, u_day_ground);
-    vec3 night = gradient(d, u_night_zenith, u_night_horizon, u_night_ground);
-    if (u_blend < 1.0) {
+    vec3 day = vec3(0.0);
+    vec3 night = vec3(0.0);
+#if DAY
+    day = gradient(d, u_day_zenith, u_day_horizon, u_day_ground);
+    {
         float glow = pow(max(c, 0.0), 8.0) * 0.25 + pow(max(c, 0.0), 300.0) * 0.8;
         float disc = smoothstep(0.99955, 0.9997, c);
         day += u_sun_color * glow;
         day = max(day, vec3(disc));
     }
-    if (u_blend > 0.0) {
+#endif
+#if NIGHT
+    night = gradient(d, u_night_zenith, u_night_horizon, u_night_ground);
+    {
         float above = smoothstep(-0.02, 0.2, d.y);
         float s = stars(d, 240.0, 0.96) + stars(d, 110.0, 0.985) * 1.5;
         night += vec3(0.85, 0.9, 1.0) * s * above;
@@ -320,6 +327,7 @@ void main() {
         night += vec3(0.6, 0.7, 0.9) * halo;
         night = mix(night, vec3(0.92, 0.93, 0.86), disc);
     }
+#endif
     o_color = vec4(mix(day, night, clamp(u_blend, 0.0, 1.0)), 1.0);
 }
 )";
@@ -364,6 +372,11 @@ void main() {
     o_color = c;
 }
 )";
+
+std::string sky_fragment(bool day, bool night) {
+    return std::string("#version 300 es\n#define DAY ") + (day ? "1" : "0") + "\n#define NIGHT " +
+           (night ? "1" : "0") + "\n" + kSkyFragmentBody;
+}
 
 std::string scene_fragment(const SceneVariant& variant) {
     static constexpr std::array<const char*, 6> kPatterns{"none",  "brick", "stone",

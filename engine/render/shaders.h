@@ -18,11 +18,12 @@ struct SceneVariant {
 
 extern const char* const kSceneVertex;
 extern const char* const kSkyVertex;
-extern const char* const kSkyFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 
 // The scene fragment program with only the code the variant uses.
 std::string scene_fragment(const SceneVariant& variant);
+// The sky's fragment program with the day's sun, the night's stars and moon, or both.
+std::string sky_fragment(bool day, bool night);
 
 } // namespace nm::shaders
