@@ -760,6 +760,14 @@ void Renderer::update_texture(TextureId texture, int w, int h, const std::uint8_
     r.gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
+void Renderer::update_texture_region(TextureId texture, int x, int y, int w, int h,
+                                     const std::uint8_t* rgba) {
+    Impl& r = *impl_;
+    r.gl.BindTexture(GL_TEXTURE_2D, r.texture(texture));
+    r.gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    r.gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
 void Renderer::destroy_texture(TextureId texture) {
     Impl& r = *impl_;
     GLuint tex = r.texture(texture);
