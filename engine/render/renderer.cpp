@@ -625,10 +625,6 @@ void Renderer::end_static() {
     r.building_static = false;
     for (StaticBatch& b : r.statics) {
         b.index_count = static_cast<GLsizei>(b.indices.size());
-        // Compiled now rather than on the first frame that sees the batch.
-        for (const bool fog : {false, true}) {
-            r.scene_program(r.variant_of(b.material, b.single_axis, fog));
-        }
         r.upload(b.vao, b.vbo, b.ibo, b.vertices, b.indices, false);
         b.vertices = {};
         b.indices = {};

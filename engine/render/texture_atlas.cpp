@@ -13,7 +13,8 @@ constexpr int kWhiteCorner = 4; // the white texels live in the top-left corner
 
 } // namespace
 
-TextureAtlas::TextureAtlas(int size) : size_(std::clamp(size, 16, kMaxSize)) {}
+TextureAtlas::TextureAtlas(int width, int height)
+    : width_(std::clamp(width, 16, kMaxSize)), height_(std::clamp(height, 16, kMaxSize)) {}
 
 TextureAtlas::~TextureAtlas() {
     if (renderer_ != nullptr && texture_ != 0) {
@@ -22,23 +23,24 @@ TextureAtlas::~TextureAtlas() {
 }
 
 QuadRect TextureAtlas::white() const {
-    const float centre = (kWhiteCorner * 0.5f) / static_cast<float>(size_);
-    return {centre, centre, 0.0f, 0.0f};
+    const float centre = kWhiteCorner * 0.5f;
+    return {centre / static_cast<float>(width_), centre / static_cast<float>(height_), 0.0f, 0.0f};
 }
 
 QuadRect TextureAtlas::uv(const Slot& s) const {
-    const auto n = static_cast<float>(size_);
-    return {static_cast<float>(s.x) / n, static_cast<float>(s.y) / n, static_cast<float>(s.w) / n,
-            static_cast<float>(s.h) / n};
+    const auto w = static_cast<float>(width_);
+    const auto h = static_cast<float>(height_);
+    return {static_cast<float>(s.x) / w, static_cast<float>(s.y) / h, static_cast<float>(s.w) / w,
+            static_cast<float>(s.h) / h};
 }
 
 bool TextureAtlas::allocate(int w, int h, Slot& slot) {
-    if (shelf_x_ + w + kPad > size_) {
+    if (shelf_x_ + w + kPad > width_) {
         shelf_y_ += shelf_h_ + kPad;
         shelf_x_ = kPad;
         shelf_h_ = 0;
     }
-    if (shelf_x_ + w + kPad > size_ || shelf_y_ + h + kPad > size_) {
+    if (shelf_x_ + w + kPad > width_ || shelf_y_ + h + kPad > height_) {
         return false;
     }
     slot = {shelf_x_, shelf_y_, w, h};
@@ -52,12 +54,12 @@ void TextureAtlas::reset(Renderer& renderer) {
         renderer.destroy_texture(texture_);
     }
     // Cleared to transparent, with the white corner for flat quads.
-    std::vector<std::uint8_t> clear(static_cast<std::size_t>(size_) * size_ * 4, 0);
+    std::vector<std::uint8_t> clear(static_cast<std::size_t>(width_) * height_ * 4, 0);
     for (int y = 0; y < kWhiteCorner; ++y) {
-        std::fill_n(clear.begin() + static_cast<std::ptrdiff_t>(y) * size_ * 4, kWhiteCorner * 4,
+        std::fill_n(clear.begin() + static_cast<std::ptrdiff_t>(y) * width_ * 4, kWhiteCorner * 4,
                     std::uint8_t{255});
     }
-    texture_ = renderer.create_texture(size_, size_, clear.data());
+    texture_ = renderer.create_texture(width_, height_, clear.data());
     renderer_ = &renderer;
     slots_.clear();
     shelf_x_ = kWhiteCorner + kPad;
@@ -80,6 +82,18 @@ bool TextureAtlas::fits_all(const std::vector<Request>& requests) {
     return true;
 }
 
+// Wider when an image is wider than the atlas, else taller.
+void TextureAtlas::grow(const std::vector<Request>& requests) {
+    const bool too_wide = std::any_of(requests.begin(), requests.end(), [&](const Request& r) {
+        return r.width + 2 * kPad > width_;
+    });
+    int& side = too_wide ? width_ : height_;
+    if (side >= kMaxSize) {
+        throw std::length_error("texture atlas: the images do not fit in one texture");
+    }
+    side *= 2;
+}
+
 std::vector<QuadRect> TextureAtlas::place(Renderer& renderer,
                                           const std::vector<Request>& requests) {
     if (texture_ == 0) {
@@ -96,10 +110,7 @@ std::vector<QuadRect> TextureAtlas::place(Renderer& renderer,
             if (fits_all(requests)) {
                 break;
             }
-            if (size_ >= kMaxSize) {
-                throw std::length_error("texture atlas: the images do not fit in one texture");
-            }
-            size_ *= 2;
+            grow(requests);
         }
         std::fill(fresh.begin(), fresh.end(), true);
     }

@@ -12,10 +12,12 @@ namespace nm {
 // Many small images in one texture, so that an interface of text and flat shapes is drawn in
 // one call. Images are packed on shelves; a frame asks for all its images, then draws with
 // the rects it got. What a frame no longer asks for is dropped when the next frame needs room:
-// the atlas then starts again with the images still in use, twice as large if they did not fit.
+// the atlas then starts again with the images still in use, taller (or wider, for an image
+// wider than it) if they did not fit. It starts as wide as a line of text on a large screen
+// and only as tall as needed, since every texel costs memory.
 class TextureAtlas {
 public:
-    explicit TextureAtlas(int size = 1024);
+    explicit TextureAtlas(int width = 2048, int height = 256);
     ~TextureAtlas();
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
@@ -35,7 +37,8 @@ public:
     TextureId texture() const { return texture_; }
     // The uv rect of a white texel, for flat quads.
     QuadRect white() const;
-    int size() const { return size_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
     struct Slot {
@@ -45,13 +48,15 @@ private:
         int h = 0;
     };
     bool fits_all(const std::vector<Request>& requests);
+    void grow(const std::vector<Request>& requests);
     bool allocate(int w, int h, Slot& slot);
     void reset(Renderer& renderer);
     QuadRect uv(const Slot& s) const;
 
     Renderer* renderer_ = nullptr;
     TextureId texture_ = 0;
-    int size_;
+    int width_;
+    int height_;
     int shelf_x_ = 0;
     int shelf_y_ = 0;
     int shelf_h_ = 0;

@@ -307,17 +307,19 @@ TEST_F(RenderTest, AtlasImagesAndFlatQuadsDrawExactlyInOneCall) {
         return px;
     };
     struct Case {
-        int atlas_size;
-        int count;
+        int width;
+        int height;
     };
-    for (const Case c : {Case{256, 3}, Case{64, 3}}) { // the second grows on its first frame
-        TextureAtlas atlas(c.atlas_size);
+    constexpr int kCount = 3;
+    // The second grows wider and taller on its first frame.
+    for (const Case c : {Case{256, 256}, Case{32, 16}}) {
+        TextureAtlas atlas(c.width, c.height);
         std::vector<std::vector<std::uint8_t>> pixels;
         std::vector<TextureAtlas::Request> requests;
-        for (int i = 0; i < c.count; ++i) {
+        for (int i = 0; i < kCount; ++i) {
             pixels.push_back(image(60, 40, i + 1));
         }
-        for (int i = 0; i < c.count; ++i) {
+        for (int i = 0; i < kCount; ++i) {
             requests.push_back(
                 {"img" + std::to_string(i), 60, 40, pixels[static_cast<std::size_t>(i)].data()});
         }
@@ -331,7 +333,7 @@ TEST_F(RenderTest, AtlasImagesAndFlatQuadsDrawExactlyInOneCall) {
             overlay_only.draw_world = false;
             renderer_->begin_frame(overlay_only);
             const std::vector<QuadRect> uvs = atlas.place(*renderer_, requests);
-            for (int i = 0; i < c.count; ++i) {
+            for (int i = 0; i < kCount; ++i) {
                 renderer_->draw_quad({20.0f + 80.0f * static_cast<float>(i), 20, 60, 40},
                                      atlas.texture(), {1, 1, 1, 1},
                                      uvs[static_cast<std::size_t>(i)]);
@@ -340,19 +342,19 @@ TEST_F(RenderTest, AtlasImagesAndFlatQuadsDrawExactlyInOneCall) {
             const Image img = finish("atlas");
             EXPECT_EQ(renderer_->stats().draw_calls, 1);
             EXPECT_EQ(img.at(45, 125), glm::ivec4(0, 255, 0, 255));
-            for (int i = 0; i < c.count; ++i) {
+            for (int i = 0; i < kCount; ++i) {
                 const std::uint8_t* src = pixels[static_cast<std::size_t>(i)].data();
                 for (const glm::ivec2 at :
                      {glm::ivec2(0, 0), glm::ivec2(59, 39), glm::ivec2(31, 17)}) {
                     const std::uint8_t* p = src + (at.y * 60 + at.x) * 4;
                     EXPECT_EQ(img.at(20 + 80 * i + at.x, 20 + at.y),
                               glm::ivec4(p[0], p[1], p[2], 255))
-                        << "image " << i << " at " << at.x << "," << at.y << " atlas "
-                        << c.atlas_size;
+                        << "image " << i << " at " << at.x << "," << at.y << " atlas " << c.width;
                 }
             }
         }
-        EXPECT_EQ(atlas.size(), 512);
+        EXPECT_EQ(atlas.width(), 256);
+        EXPECT_EQ(atlas.height(), 512);
     }
 }
 
