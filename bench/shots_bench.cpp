@@ -57,8 +57,11 @@ double median_frame_us(nm::Runtime& runtime) {
 
 void report(int shots, nm::Runtime& runtime) {
     const double us = median_frame_us(runtime);
-    std::printf("shots_bench shots %d frame %.1f us rss %.1f MB objects %zu\n", shots, us, rss_mb(),
-                runtime.scene().objects().size());
+    // The heap in use is what play leaves behind; the resident size also keeps the allocator's
+    // high-water mark of the bolts in flight.
+    const double heap_mb = static_cast<double>(::mallinfo2().uordblks) / 1e6;
+    std::printf("shots_bench shots %d frame %.1f us heap %.1f MB rss %.1f MB objects %zu\n", shots,
+                us, heap_mb, rss_mb(), runtime.scene().objects().size());
 }
 
 } // namespace
