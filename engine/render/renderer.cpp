@@ -188,7 +188,7 @@ struct Renderer::Impl {
               gl.GetUniformLocation(overlay_program, "u_texture")};
     }
 
-    // The program for a variant, compiled the first time a surface needs it (as the scene loads).
+    // The program for a variant, compiled the first frame a surface is drawn with it.
     SceneProgram& scene_program(const shaders::SceneVariant& variant) {
         for (SceneProgram& p : scene_programs) {
             if (p.variant == variant) {
