@@ -1,9 +1,13 @@
 // Whole frames of a scene through the frame loop and the render system, in a hidden 1280x720
 // window. By default a synthetic maze: ~600 static walls on a floor under a sky, 100 moving balls
 // and 50 interface quads. With --scene, any scene file, loaded as the game loads it.
-//   render_bench [--scene FILE] [--camera X,Y,Z] [--frames N] [--no-msaa] [benchmark flags...]
-// A camera is added at --camera (default 0,14,-14) looking at the middle of the scene's meshes,
-// unless the scene has its own and no --camera is given.
+//   render_bench [--scene FILE] [--camera X,Y,Z] [--look DX,DY,DZ] [--fov DEG] [--far M]
+//                [--frames N] [--msaa on|off] [--no-msaa] [--screenshot PNG] [benchmark flags...]
+// A camera is added at --camera (default 0,14,-14) looking along --look, or at the middle of the
+// scene's meshes without one, unless the scene has its own and no --camera is given. Each timed
+// iteration draws one whole frame and one of the world alone (the interface left out); the
+// steady-state medians of both, after warm-up frames, are reported and printed as one line:
+//   render_bench frame F ms world W ms draws D/DW tris T/TW msaa on|off
 #include "engine/app/screen_overlays.h"
 #include "engine/audio/register_types.h"
 #include "engine/core/registry.h"
@@ -14,6 +18,7 @@
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/png.h"
 #include "engine/render/register_types.h"
 #include "engine/render/render_system.h"
 #include "engine/render/scene_components.h"
@@ -43,9 +48,14 @@ namespace {
 using nlohmann::json;
 
 std::optional<glm::vec3> g_camera;
+std::optional<glm::vec3> g_look;
+std::optional<float> g_fov;
+std::optional<float> g_far;
 std::string g_scene;
 int g_frames = 300;
 bool g_msaa = true;
+std::string g_screenshot;
+constexpr int kWarmUpFrames = 30;
 
 json mesh(const char* shape, json color, const char* pattern, bool is_static) {
     return {{"type", "MeshRenderer"},
@@ -100,7 +110,10 @@ void add_camera(nm::Scene& scene, glm::vec3 position) {
             ++n;
         }
     }
-    const glm::vec3 target = n > 0 ? sum / static_cast<float>(n) : position + nm::kForward;
+    glm::vec3 target = n > 0 ? sum / static_cast<float>(n) : position + nm::kForward;
+    if (g_look) {
+        target = position + *g_look;
+    }
     for (const auto& o : scene.objects()) {
         if (auto* cam = o->get_component<nm::Camera>()) {
             cam->set_enabled(false);
@@ -112,6 +125,33 @@ void add_camera(nm::Scene& scene, glm::vec3 position) {
         eye.transform().look_at(target);
     }
     eye.add_component<nm::Camera>();
+}
+
+// Puts the asked field of view and far plane on the scene's camera.
+void set_lens(nm::Scene& scene) {
+    auto* cam = scene.find_component<nm::Camera>();
+    for (const auto& o : scene.objects()) {
+        if (auto* c = o->get_component<nm::Camera>(); c != nullptr && c->enabled()) {
+            cam = c;
+        }
+    }
+    if (cam == nullptr) {
+        return;
+    }
+    if (g_fov) {
+        cam->fov = *g_fov;
+    }
+    if (g_far) {
+        cam->far_plane = *g_far;
+    }
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 void BM_SceneFrame(benchmark::State& state) {
@@ -158,8 +198,12 @@ void BM_SceneFrame(benchmark::State& state) {
     runtime.add_subsystem(ui);
     runtime.add_subsystem(physics);
     runtime.add_subsystem(*system);
-    system->add_overlay(
-        [&](nm::Renderer& r, int w, int h) { overlays.draw(r, runtime.scene(), w, h); });
+    bool with_interface = true;
+    system->add_overlay([&](nm::Renderer& r, int w, int h) {
+        if (with_interface) {
+            overlays.draw(r, runtime.scene(), w, h);
+        }
+    });
     std::filesystem::path file = g_scene;
     const bool synthetic = g_scene.empty();
     if (synthetic) {
@@ -180,6 +224,7 @@ void BM_SceneFrame(benchmark::State& state) {
     if (g_camera || scene.find_component<nm::Camera>() == nullptr) {
         add_camera(scene, g_camera.value_or(glm::vec3(0.0f, 14.0f, -14.0f)));
     }
+    set_lens(scene);
     system->scene_loaded(scene);
 
     std::vector<nm::Object*> balls;
@@ -187,7 +232,10 @@ void BM_SceneFrame(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) {
             balls.push_back(scene.find("Ball" + std::to_string(i)));
         }
-        system->add_overlay([](nm::Renderer& r, int, int) {
+        system->add_overlay([&](nm::Renderer& r, int, int) {
+            if (!with_interface) {
+                return;
+            }
             for (int i = 0; i < 50; ++i) {
                 const float x = 20.0f + static_cast<float>(i % 10) * 60.0f;
                 const float y = 20.0f + static_cast<float>(i / 10) * 60.0f;
@@ -197,10 +245,10 @@ void BM_SceneFrame(benchmark::State& state) {
         });
     }
 
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(g_frames));
     int frame_index = 0;
-    for (auto _ : state) {
+    // One frame, timed to the GPU's end, with or without the interface.
+    auto one_frame = [&](bool whole) {
+        with_interface = whole;
         const auto start = std::chrono::steady_clock::now();
         const float t = static_cast<float>(frame_index++) / 60.0f;
         for (std::size_t i = 0; i < balls.size(); ++i) {
@@ -211,16 +259,40 @@ void BM_SceneFrame(benchmark::State& state) {
         }
         runtime.frame(1.0 / 60.0);
         system->renderer().finish();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        one_frame(i % 2 == 0);
     }
-    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
-                     times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["draw_calls"] = system->last_stats().draw_calls;
-    state.counters["triangles"] = static_cast<double>(system->last_stats().triangles);
+    std::vector<double> whole_times;
+    std::vector<double> world_times;
+    nm::FrameStats whole_stats;
+    nm::FrameStats world_stats;
+    for (auto _ : state) {
+        whole_times.push_back(one_frame(true));
+        whole_stats = system->last_stats();
+        world_times.push_back(one_frame(false));
+        world_stats = system->last_stats();
+    }
+    if (!g_screenshot.empty()) {
+        // The whole frame as timed, for comparing the look at one camera.
+        system->set_capture(true);
+        one_frame(true);
+        const nm::Picture& picture = system->captured();
+        nm::write_png(g_screenshot, picture.width, picture.height, picture.rgba.data());
+    }
+    const double whole_ms = median(whole_times);
+    const double world_ms = median(world_times);
+    state.counters["median_ms"] = whole_ms;
+    state.counters["world_ms"] = world_ms;
+    state.counters["draw_calls"] = whole_stats.draw_calls;
+    state.counters["world_draw_calls"] = world_stats.draw_calls;
+    state.counters["triangles"] = static_cast<double>(whole_stats.triangles);
     state.counters["static_builds"] = static_cast<double>(system->static_builds());
+    std::printf("render_bench frame %.3f ms world %.3f ms draws %d/%d tris %lld/%lld msaa %s\n",
+                whole_ms, world_ms, whole_stats.draw_calls, world_stats.draw_calls,
+                whole_stats.triangles, world_stats.triangles, g_msaa ? "on" : "off");
     nm::Prefs::install(nullptr);
 }
 
@@ -235,10 +307,31 @@ void parse_options(int& argc, char** argv) {
                 std::exit(2);
             }
             g_camera = c;
+        } else if (std::strcmp(argv[i], "--look") == 0 && i + 1 < argc) {
+            glm::vec3 d(0.0f);
+            if (std::sscanf(argv[++i], "%f,%f,%f", &d.x, &d.y, &d.z) != 3 ||
+                glm::length(d) < 1e-6f) {
+                std::fprintf(stderr, "render_bench: --look wants a direction DX,DY,DZ\n");
+                std::exit(2);
+            }
+            g_look = d;
+        } else if (std::strcmp(argv[i], "--fov") == 0 && i + 1 < argc) {
+            g_fov = static_cast<float>(std::atof(argv[++i]));
+        } else if (std::strcmp(argv[i], "--far") == 0 && i + 1 < argc) {
+            g_far = static_cast<float>(std::atof(argv[++i]));
+        } else if (std::strcmp(argv[i], "--msaa") == 0 && i + 1 < argc) {
+            const std::string v = argv[++i];
+            if (v != "on" && v != "off") {
+                std::fprintf(stderr, "render_bench: --msaa wants on or off\n");
+                std::exit(2);
+            }
+            g_msaa = v == "on";
         } else if (std::strcmp(argv[i], "--scene") == 0 && i + 1 < argc) {
             g_scene = argv[++i];
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             g_frames = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+            g_screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--no-msaa") == 0) {
             g_msaa = false;
         } else {

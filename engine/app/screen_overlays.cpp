@@ -13,43 +13,32 @@ ScreenOverlays::ScreenOverlays(nm::UiSystem& ui, nm::ServicesSystem& services)
     : ui_(ui), services_(services) {}
 
 void ScreenOverlays::draw(nm::Renderer& renderer, nm::Scene& scene, int width, int height) {
-    draw_interface(renderer, scene);
-    draw_services(renderer, width, height);
-}
-
-ScreenOverlays::Cached& ScreenOverlays::texture_for(nm::Renderer& renderer,
-                                                    const nm::RgbaImage& image, Cached& slot) {
-    if (slot.texture == 0) {
-        slot.texture = renderer.create_texture(image.width, image.height, image.pixels.data());
-        slot.width = image.width;
-        slot.height = image.height;
-    }
-    slot.used = true;
-    return slot;
-}
-
-template <class Map> void ScreenOverlays::sweep(nm::Renderer& renderer, Map& cache) {
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (!it->second.used) {
-            renderer.destroy_texture(it->second.texture);
-            it = cache.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
+    quads_.clear();
+    collect_interface(scene);
+    collect_services(width, height);
+    std::vector<nm::TextureAtlas::Request> requests;
+    for (const Quad& q : quads_) {
+        if (q.image != nullptr) {
+            requests.push_back({q.key, q.image->width, q.image->height, q.image->pixels.data()});
         }
     }
+    const std::vector<nm::QuadRect> uvs = atlas_.place(renderer, requests);
+    std::size_t next = 0;
+    for (const Quad& q : quads_) {
+        const nm::QuadRect uv = q.image != nullptr ? uvs[next++] : atlas_.white();
+        renderer.draw_quad(q.rect, atlas_.texture(), q.color, uv, q.radius);
+    }
 }
 
-void ScreenOverlays::draw_interface(nm::Renderer& renderer, nm::Scene& scene) {
+void ScreenOverlays::collect_interface(nm::Scene& scene) {
     for (const nm::UiDrawCommand& cmd : ui_.build_draw_list(scene)) {
         const nm::QuadRect rect{cmd.rect.position.x, cmd.rect.position.y, cmd.rect.size.x,
                                 cmd.rect.size.y};
         if (cmd.image != nullptr) {
-            if (cmd.image->empty()) {
-                continue;
+            if (!cmd.image->empty()) {
+                quads_.push_back(
+                    {rect, cmd.color, 0.0f, cmd.image, "i" + std::to_string(cmd.image_key)});
             }
-            Cached& t = texture_for(renderer, *cmd.image, interface_textures_[cmd.image_key]);
-            renderer.draw_quad(rect, t.texture, cmd.color);
             continue;
         }
         float radius = 0.0f;
@@ -58,32 +47,50 @@ void ScreenOverlays::draw_interface(nm::Renderer& renderer, nm::Scene& scene) {
         } else if (cmd.shape == nm::UiShape::circle) {
             radius = std::min(rect.w, rect.h) * 0.5f;
         }
-        renderer.draw_quad(rect, 0, cmd.color, {0.0f, 0.0f, 1.0f, 1.0f}, radius);
+        quads_.push_back({rect, cmd.color, radius, nullptr, {}});
     }
-    sweep(renderer, interface_textures_);
 }
 
-void ScreenOverlays::draw_services(nm::Renderer& renderer, int width, int height) {
+const nm::RgbaImage& ScreenOverlays::service_text(const std::string& key, const std::string& text,
+                                                  int size) {
+    auto [it, added] = service_texts_.try_emplace(key);
+    if (added) {
+        it->second.image = fonts_.rasterize(text, size, true);
+    }
+    it->second.used = true;
+    return it->second.image;
+}
+
+void ScreenOverlays::collect_services(int width, int height) {
     for (const nm::OverlayItem& item : services_.overlay({float(width), float(height)})) {
         if (item.text.empty()) {
-            renderer.draw_quad({item.x, item.y, item.w, item.h}, 0, item.color,
-                               {0.0f, 0.0f, 1.0f, 1.0f}, item.corner_radius);
+            quads_.push_back(
+                {{item.x, item.y, item.w, item.h}, item.color, item.corner_radius, nullptr, {}});
             continue;
         }
         const int size = std::max(1, static_cast<int>(std::lround(item.text_size)));
-        const std::string key = std::to_string(size) + ":" + item.text;
-        Cached& slot = service_textures_[key];
-        if (slot.texture == 0) {
-            texture_for(renderer, fonts_.rasterize(item.text, size, true), slot);
+        const std::string key = "s" + std::to_string(size) + ":" + item.text;
+        const nm::RgbaImage& image = service_text(key, item.text, size);
+        if (image.empty()) {
+            continue;
         }
-        slot.used = true;
         // Centred in the item's box.
-        const float x = item.x + (item.w - float(slot.width)) * 0.5f;
-        const float y = item.y + (item.h - float(slot.height)) * 0.5f;
-        renderer.draw_quad({std::round(x), std::round(y), float(slot.width), float(slot.height)},
-                           slot.texture, item.color);
+        const float x = item.x + (item.w - float(image.width)) * 0.5f;
+        const float y = item.y + (item.h - float(image.height)) * 0.5f;
+        quads_.push_back({{std::round(x), std::round(y), float(image.width), float(image.height)},
+                          item.color,
+                          0.0f,
+                          &image,
+                          key});
     }
-    sweep(renderer, service_textures_);
+    for (auto it = service_texts_.begin(); it != service_texts_.end();) {
+        if (!it->second.used) {
+            it = service_texts_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
 }
 
 } // namespace nm

@@ -1,15 +1,16 @@
 #pragma once
 // Draws what lies over the 3D scene: the interface's draw list, then the platform services'
-// overlays (ads, videos, the purchase sheet). Text arrives as pixels and is kept as textures
-// for as long as it is shown.
+// overlays (ads, videos, the purchase sheet). Text arrives as pixels, rasterised only when it
+// changes, and is kept in one atlas with a white corner for flat shapes, so that both layers
+// are drawn together in one call.
 
 #include "engine/render/renderer.h"
+#include "engine/render/texture_atlas.h"
 #include "engine/ui/font.h"
 
-#include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace nm {
 
@@ -26,23 +27,29 @@ public:
     void draw(nm::Renderer& renderer, nm::Scene& scene, int width, int height);
 
 private:
-    struct Cached {
-        nm::TextureId texture = 0;
-        int width = 0;
-        int height = 0;
-        bool used = false;
+    // One quad to draw; image is null for a flat shape.
+    struct Quad {
+        nm::QuadRect rect;
+        glm::vec4 color{1.0f};
+        float radius = 0.0f;
+        const nm::RgbaImage* image = nullptr;
+        std::string key;
     };
-    void draw_interface(nm::Renderer& renderer, nm::Scene& scene);
-    void draw_services(nm::Renderer& renderer, int width, int height);
-    Cached& texture_for(nm::Renderer& renderer, const nm::RgbaImage& image, Cached& slot);
-    // Forgets the textures that this frame did not use.
-    template <class Map> static void sweep(nm::Renderer& renderer, Map& cache);
+    void collect_interface(nm::Scene& scene);
+    void collect_services(int width, int height);
+    const nm::RgbaImage& service_text(const std::string& key, const std::string& text, int size);
 
     nm::UiSystem& ui_;
     nm::ServicesSystem& services_;
     nm::FontLibrary fonts_;
-    std::unordered_map<std::uint64_t, Cached> interface_textures_;
-    std::map<std::string, Cached> service_textures_;
+    nm::TextureAtlas atlas_;
+    std::vector<Quad> quads_;
+    // The services' texts as last rasterised; those a frame does not show are dropped.
+    struct ServiceText {
+        nm::RgbaImage image;
+        bool used = false;
+    };
+    std::map<std::string, ServiceText> service_texts_;
 };
 
 } // namespace nm

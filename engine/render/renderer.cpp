@@ -4,8 +4,10 @@
 #include "engine/render/shaders.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -24,12 +26,14 @@ struct GpuMesh {
     GLuint vbo = 0;
     GLuint ibo = 0;
     GLsizei index_count = 0;
-    MeshData data; // kept for static batching
+    bool single_axis = false; // every normal along one axis, as on boxes and planes
+    MeshData data;            // kept for static batching
 };
 
 // Geometry of one material merged from many static objects, already in world space.
 struct StaticBatch {
     Material material;
+    bool single_axis = true;
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     GLuint vao = 0;
@@ -64,12 +68,35 @@ bool transparent(const Material& m) {
     return m.color.a < 1.0f;
 }
 
+// Whether the triplanar weights of this normal leave a single axis (beyond the blend's cut).
+bool along_one_axis(const glm::vec3& n) {
+    const glm::vec3 a = glm::abs(n);
+    const float most = std::max({a.x, a.y, a.z});
+    return most > 0.0f && (a.x + a.y + a.z - most) < 1e-4f * most;
+}
+
+bool all_along_one_axis(const std::vector<Vertex>& vertices) {
+    return std::all_of(vertices.begin(), vertices.end(),
+                       [](const Vertex& v) { return along_one_axis(v.normal); });
+}
+
+// A compiled scene variant and where its uniforms are.
+struct SceneProgram {
+    shaders::SceneVariant variant;
+    GLuint program = 0;
+    GLint view_proj, color, pattern_scale, emissive, to_sun, sun_color, ambient, camera, fog_color,
+        fog;
+    std::uint64_t frame = 0; // the frame whose shared uniforms it holds
+};
+
 } // namespace
 
 struct Renderer::Impl {
     Gl gl;
-    GLuint scene_program = 0;
-    GLuint sky_program = 0;
+    std::deque<SceneProgram> scene_programs; // stays put as it grows
+    const SceneProgram* current_scene = nullptr;
+    std::uint64_t frame_serial = 0;
+    glm::mat4 view_proj{1.0f};
     GLuint overlay_program = 0;
     GLuint sky_vao = 0;
     GLuint instance_vbo = 0;
@@ -77,14 +104,13 @@ struct Renderer::Impl {
     GLuint overlay_vbo = 0;
     GLuint white_texture = 0;
 
-    struct {
-        GLint view_proj, color, pattern, pattern_scale, emissive, unlit, to_sun, sun_color, ambient,
-            camera, fog_color, fog;
-    } su{};
-    struct {
+    // Sky programs by what they draw: 1 day, 2 night, 3 both.
+    struct SkyProgram {
+        GLuint program = 0;
         GLint inv_view_proj, day_zenith, day_horizon, day_ground, night_zenith, night_horizon,
             night_ground, blend, to_sun, sun_color, veil, veil_color;
-    } ku{};
+    };
+    std::array<SkyProgram, 4> sky_programs{};
     struct {
         GLint screen, texture;
     } ou{};
@@ -141,19 +167,63 @@ struct Renderer::Impl {
     }
 
     void init_programs() {
-        scene_program = link(shaders::kSceneVertex, shaders::kSceneFragment, "scene");
-        sky_program = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
         overlay_program = link(shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay");
-        auto s = [&](const char* n) { return gl.GetUniformLocation(scene_program, n); };
-        su = {s("u_view_proj"), s("u_color"),  s("u_pattern"),   s("u_pattern_scale"),
-              s("u_emissive"),  s("u_unlit"),  s("u_to_sun"),    s("u_sun_color"),
-              s("u_ambient"),   s("u_camera"), s("u_fog_color"), s("u_fog")};
-        auto k = [&](const char* n) { return gl.GetUniformLocation(sky_program, n); };
-        ku = {k("u_inv_view_proj"), k("u_day_zenith"),    k("u_day_horizon"),  k("u_day_ground"),
-              k("u_night_zenith"),  k("u_night_horizon"), k("u_night_ground"), k("u_blend"),
-              k("u_to_sun"),        k("u_sun_color"),     k("u_veil"),         k("u_veil_color")};
+        for (std::size_t i = 1; i < sky_programs.size(); ++i) {
+            const std::string fragment = shaders::sky_fragment((i & 1U) != 0, (i & 2U) != 0);
+            SkyProgram& p = sky_programs[i];
+            p.program = link(shaders::kSkyVertex, fragment.c_str(), "sky");
+            auto k = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
+            p.inv_view_proj = k("u_inv_view_proj");
+            p.day_zenith = k("u_day_zenith");
+            p.day_horizon = k("u_day_horizon");
+            p.day_ground = k("u_day_ground");
+            p.night_zenith = k("u_night_zenith");
+            p.night_horizon = k("u_night_horizon");
+            p.night_ground = k("u_night_ground");
+            p.blend = k("u_blend");
+            p.to_sun = k("u_to_sun");
+            p.sun_color = k("u_sun_color");
+            p.veil = k("u_veil");
+            p.veil_color = k("u_veil_color");
+        }
         ou = {gl.GetUniformLocation(overlay_program, "u_screen"),
               gl.GetUniformLocation(overlay_program, "u_texture")};
+    }
+
+    // The program for a variant, compiled the first frame a surface is drawn with it.
+    SceneProgram& scene_program(const shaders::SceneVariant& variant) {
+        for (SceneProgram& p : scene_programs) {
+            if (p.variant == variant) {
+                return p;
+            }
+        }
+        const std::string fragment = shaders::scene_fragment(variant);
+        SceneProgram p;
+        p.variant = variant;
+        p.program = link(shaders::kSceneVertex, fragment.c_str(), "scene");
+        auto s = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
+        p.view_proj = s("u_view_proj");
+        p.color = s("u_color");
+        p.pattern_scale = s("u_pattern_scale");
+        p.emissive = s("u_emissive");
+        p.to_sun = s("u_to_sun");
+        p.sun_color = s("u_sun_color");
+        p.ambient = s("u_ambient");
+        p.camera = s("u_camera");
+        p.fog_color = s("u_fog_color");
+        p.fog = s("u_fog");
+        scene_programs.push_back(p);
+        return scene_programs.back();
+    }
+
+    shaders::SceneVariant variant_of(const Material& m, bool single_axis, bool fog) const {
+        shaders::SceneVariant v;
+        v.unlit = m.unlit;
+        v.pattern = m.unlit ? 0 : static_cast<int>(m.pattern);
+        v.single_axis = v.pattern != 0 && single_axis;
+        v.fog = fog;
+        v.emissive = !m.unlit && m.emissive != glm::vec3(0.0f);
+        return v;
     }
 
     // Position, normal and uv at locations 0..2 from the bound array buffer.
@@ -203,6 +273,7 @@ struct Renderer::Impl {
     MeshId add_mesh(MeshData data) {
         GpuMesh m;
         m.index_count = static_cast<GLsizei>(data.indices.size());
+        m.single_axis = all_along_one_axis(data.vertices);
         upload(m.vao, m.vbo, m.ibo, data.vertices, data.indices, true);
         m.data = std::move(data);
         meshes.push_back(std::move(m));
@@ -226,12 +297,20 @@ struct Renderer::Impl {
         return textures[id - 1];
     }
 
-    void set_material(const Material& m) {
-        gl.Uniform4f(su.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        gl.Uniform1i(su.pattern, static_cast<GLint>(m.pattern));
-        gl.Uniform1f(su.pattern_scale, m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f);
-        gl.Uniform3f(su.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
-        gl.Uniform1i(su.unlit, m.unlit ? 1 : 0);
+    // Binds the material's variant, with this frame's shared uniforms, and sets its own.
+    void set_material(const Material& m, bool single_axis) {
+        SceneProgram& p = scene_program(variant_of(m, single_axis, frame.fog.enabled));
+        if (&p != current_scene) {
+            gl.UseProgram(p.program);
+            current_scene = &p;
+        }
+        if (p.frame != frame_serial) {
+            p.frame = frame_serial;
+            frame_uniforms(p);
+        }
+        gl.Uniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        gl.Uniform1f(p.pattern_scale, m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f);
+        gl.Uniform3f(p.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
     }
 
     void count(GLsizei indices, GLsizei instances) {
@@ -266,7 +345,9 @@ struct Renderer::Impl {
         const glm::mat4 inv = glm::inverse(projection() * view_rotation());
         const glm::vec3 sun = to_sun();
         const glm::vec3 sun_color = frame.sun.color;
-        gl.UseProgram(sky_program);
+        const SkyProgram& ku = sky_programs[(blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U)];
+        gl.UseProgram(ku.program);
+        current_scene = nullptr;
         gl.UniformMatrix4fv(ku.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
         auto set = [&](GLint loc, const glm::vec3& v) { gl.Uniform3f(loc, v.x, v.y, v.z); };
         set(ku.day_zenith, sky.day.zenith);
@@ -288,19 +369,23 @@ struct Renderer::Impl {
     void scene_uniforms() {
         const glm::mat4 view =
             view_rotation() * glm::translate(glm::mat4(1.0f), -frame.camera.position);
-        const glm::mat4 view_proj = projection() * view;
+        view_proj = projection() * view;
+        ++frame_serial;
+        current_scene = nullptr;
+    }
+
+    void frame_uniforms(const SceneProgram& p) {
         const glm::vec3 sun = to_sun();
         const glm::vec3 sun_color = frame.sun.color * frame.sun.intensity;
         const Fog& fog = frame.fog;
-        gl.UseProgram(scene_program);
-        gl.UniformMatrix4fv(su.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-        gl.Uniform3f(su.to_sun, sun.x, sun.y, sun.z);
-        gl.Uniform3f(su.sun_color, sun_color.r, sun_color.g, sun_color.b);
-        gl.Uniform3f(su.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-        gl.Uniform3f(su.camera, frame.camera.position.x, frame.camera.position.y,
+        gl.UniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+        gl.Uniform3f(p.to_sun, sun.x, sun.y, sun.z);
+        gl.Uniform3f(p.sun_color, sun_color.r, sun_color.g, sun_color.b);
+        gl.Uniform3f(p.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        gl.Uniform3f(p.camera, frame.camera.position.x, frame.camera.position.y,
                      frame.camera.position.z);
-        gl.Uniform3f(su.fog_color, fog.color.r, fog.color.g, fog.color.b);
-        gl.Uniform3f(su.fog, fog.start, fog.end, fog.enabled ? 1.0f : 0.0f);
+        gl.Uniform3f(p.fog_color, fog.color.r, fog.color.g, fog.color.b);
+        gl.Uniform2f(p.fog, fog.start, fog.end);
     }
 
     void draw_statics(bool transparent_pass) {
@@ -314,7 +399,7 @@ struct Renderer::Impl {
             if (transparent(b.material) != transparent_pass || b.index_count == 0) {
                 continue;
             }
-            set_material(b.material);
+            set_material(b.material, b.single_axis);
             gl.BindVertexArray(b.vao);
             gl.DrawElements(GL_TRIANGLES, b.index_count, GL_UNSIGNED_INT, nullptr);
             count(b.index_count, 1);
@@ -346,7 +431,7 @@ struct Renderer::Impl {
                 continue;
             }
             const GpuMesh& m = mesh(group.mesh);
-            set_material(group.material);
+            set_material(group.material, m.single_axis);
             gl.FrontFace(group.mirrored ? GL_CCW : GL_CW);
             gl.BindVertexArray(m.vao);
             gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo);
@@ -362,13 +447,9 @@ struct Renderer::Impl {
         }
     }
 
-    // The sky, then solid and see-through geometry.
+    // Solid geometry, the sky where none is, then see-through geometry.
     void draw_world() {
-        gl.Disable(GL_DEPTH_TEST);
-        gl.Disable(GL_CULL_FACE);
         gl.Disable(GL_BLEND);
-        draw_sky();
-
         gl.Enable(GL_DEPTH_TEST);
         gl.DepthFunc(GL_LEQUAL);
         gl.Enable(GL_CULL_FACE);
@@ -377,10 +458,14 @@ struct Renderer::Impl {
         upload_instances();
         draw_statics(false);
         draw_dynamic(false);
+        // At the far plane behind the solid world: the depth test leaves it only the bare pixels.
+        gl.Disable(GL_CULL_FACE);
+        gl.DepthMask(GL_FALSE);
+        draw_sky();
+        gl.Enable(GL_CULL_FACE);
         // See-through surfaces after the solid ones, blended, without hiding each other.
         gl.Enable(GL_BLEND);
         gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl.DepthMask(GL_FALSE);
         draw_statics(true);
         draw_dynamic(true);
         gl.DepthMask(GL_TRUE);
@@ -464,8 +549,12 @@ Renderer::~Renderer() {
     r.gl.DeleteVertexArrays(1, &r.overlay_vao);
     r.gl.DeleteBuffers(1, &r.overlay_vbo);
     r.gl.DeleteBuffers(1, &r.instance_vbo);
-    r.gl.DeleteProgram(r.scene_program);
-    r.gl.DeleteProgram(r.sky_program);
+    for (const SceneProgram& p : r.scene_programs) {
+        r.gl.DeleteProgram(p.program);
+    }
+    for (const auto& p : r.sky_programs) {
+        r.gl.DeleteProgram(p.program);
+    }
     r.gl.DeleteProgram(r.overlay_program);
 }
 
@@ -507,14 +596,20 @@ void Renderer::add_static(MeshId mesh, const Material& material, const glm::mat4
         return;
     }
     const MeshData& src = r.mesh(mesh).data;
-    auto batch = std::find_if(r.statics.begin(), r.statics.end(),
-                              [&](const StaticBatch& b) { return b.material == material; });
+    const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
+    // Turned walls and round shapes blend their pattern's projections; the rest need one.
+    const bool single_axis =
+        std::all_of(src.vertices.begin(), src.vertices.end(),
+                    [&](const Vertex& v) { return along_one_axis(normal_matrix * v.normal); });
+    auto batch = std::find_if(r.statics.begin(), r.statics.end(), [&](const StaticBatch& b) {
+        return b.material == material && b.single_axis == single_axis;
+    });
     if (batch == r.statics.end()) {
         r.statics.push_back({});
         batch = r.statics.end() - 1;
         batch->material = material;
+        batch->single_axis = single_axis;
     }
-    const glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(model));
     const auto base = static_cast<std::uint32_t>(batch->vertices.size());
     for (const Vertex& v : src.vertices) {
         batch->vertices.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)),
@@ -663,6 +758,14 @@ void Renderer::update_texture(TextureId texture, int w, int h, const std::uint8_
     r.gl.BindTexture(GL_TEXTURE_2D, r.texture(texture));
     r.gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     r.gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void Renderer::update_texture_region(TextureId texture, int x, int y, int w, int h,
+                                     const std::uint8_t* rgba) {
+    Impl& r = *impl_;
+    r.gl.BindTexture(GL_TEXTURE_2D, r.texture(texture));
+    r.gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    r.gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 void Renderer::destroy_texture(TextureId texture) {

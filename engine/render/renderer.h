@@ -127,6 +127,9 @@ public:
 
     TextureId create_texture(int w, int h, const std::uint8_t* rgba);
     void update_texture(TextureId texture, int w, int h, const std::uint8_t* rgba);
+    // Replaces a w x h block at (x, y), top-left origin as uploaded, of an existing texture.
+    void update_texture_region(TextureId texture, int x, int y, int w, int h,
+                               const std::uint8_t* rgba);
     void destroy_texture(TextureId texture);
 
     // The current back buffer as RGBA, top row first. Call before the swap.

@@ -1,5 +1,7 @@
 #include "engine/render/shaders.h"
 
+#include <array>
+
 namespace nm::shaders {
 
 // Lit geometry. Static batches arrive in world space with an identity model matrix (the
@@ -34,7 +36,11 @@ void main() {
 }
 )";
 
-const char* const kSceneFragment = R"(#version 300 es
+// Compiled once per variant: PATTERN (0 none, 1 brick .. 5 metal), SINGLE_AXIS (every normal
+// lies along one axis, so one projection is enough), FOG, EMISSIVE and UNLIT are defined ahead
+// of this text, so that a fragment pays only for what its material uses.
+// Internal linkage: only scene_fragment reads it.
+const char* const kSceneFragmentBody = R"(
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
@@ -42,18 +48,17 @@ in vec3 v_pat;
 in vec3 v_pat_normal;
 in vec2 v_uv;
 uniform vec4 u_color;
-uniform int u_pattern;
 uniform float u_pattern_scale;
 uniform vec3 u_emissive;
-uniform int u_unlit;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform vec3 u_camera;
 uniform vec3 u_fog_color;
-uniform vec3 u_fog; // start, end, on
+uniform vec2 u_fog; // start, end
 out vec4 o_color;
 
+#if PATTERN != 0 && UNLIT == 0
 float hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
     p3 += dot(p3, p3.yzx + 33.33);
@@ -87,6 +92,7 @@ float detail(vec2 p, float size) {
 }
 
 // Each pattern turns a position in metres into a colour; spec is its shine (0..1).
+#if PATTERN == 1
 vec3 brick(vec2 p, vec3 base, out float spec) {
     const vec2 kSize = vec2(0.5, 0.2);
     vec2 b = p / kSize;
@@ -107,7 +113,9 @@ vec3 brick(vec2 p, vec3 base, out float spec) {
     spec = 0.06;
     return mix(body, mix(body, joint, mortar), lines);
 }
+#endif
 
+#if PATTERN == 2
 vec3 stone(vec2 p, vec3 base, out float spec) {
     vec2 g = p / 0.32;
     vec2 cell = floor(g);
@@ -139,7 +147,9 @@ vec3 stone(vec2 p, vec3 base, out float spec) {
     spec = 0.1;
     return mix(body, base * 0.3, joint * detail(p, 0.03));
 }
+#endif
 
+#if PATTERN == 3
 vec3 grass(vec2 p, vec3 base, out float spec) {
     float patches = fbm(p * 0.6);
     float tufts = fbm(p * 5.0);
@@ -149,7 +159,9 @@ vec3 grass(vec2 p, vec3 base, out float spec) {
     spec = 0.03;
     return c;
 }
+#endif
 
+#if PATTERN == 4
 vec3 wood(vec2 p, vec3 base, out float spec) {
     const float kWidth = 0.18;
     float plank = floor(p.y / kWidth);
@@ -171,7 +183,9 @@ vec3 wood(vec2 p, vec3 base, out float spec) {
     spec = 0.15;
     return mix(c, c * 0.35, gap * detail(p, 0.01));
 }
+#endif
 
+#if PATTERN == 5
 vec3 metal(vec2 p, vec3 base, out float spec) {
     float brushed = mix(0.5, noise(vec2(p.x * 3.0, p.y * 500.0)), detail(p, 0.004));
     float streaks = noise(vec2(p.x * 0.7, p.y * 40.0));
@@ -179,59 +193,67 @@ vec3 metal(vec2 p, vec3 base, out float spec) {
     spec = 0.8;
     return base * (0.8 + 0.15 * brushed + 0.1 * streaks) * (0.9 + 0.15 * blotch);
 }
-
-vec3 pattern_at(vec2 p, vec3 base, out float spec) {
-    if (u_pattern == 1) return brick(p, base, spec);
-    if (u_pattern == 2) return stone(p, base, spec);
-    if (u_pattern == 3) return grass(p, base, spec);
-    if (u_pattern == 4) return wood(p, base, spec);
-    return metal(p, base, spec);
-}
+#endif
 
 // Projects the pattern along the object's axes, blending where the surface turns.
 vec3 surface(vec3 base, out float spec) {
-    spec = 0.05;
-    if (u_pattern == 0) return base;
     vec3 pos = v_pat / u_pattern_scale;
+#if SINGLE_AXIS
+    vec3 a = abs(v_pat_normal);
+    vec2 p = a.x > a.y && a.x > a.z ? pos.zy : (a.y > a.z ? pos.xz : pos.xy);
+    return PATTERN_AT(p, base, spec);
+#else
     vec3 w = pow(abs(normalize(v_pat_normal)), vec3(8.0));
     w /= w.x + w.y + w.z;
     vec3 c = vec3(0.0);
     float s = 0.0;
     float si;
-    if (w.x > 0.01) { c += w.x * pattern_at(pos.zy, base, si); s += w.x * si; }
-    if (w.y > 0.01) { c += w.y * pattern_at(pos.xz, base, si); s += w.y * si; }
-    if (w.z > 0.01) { c += w.z * pattern_at(pos.xy, base, si); s += w.z * si; }
+    if (w.x > 0.01) { c += w.x * PATTERN_AT(pos.zy, base, si); s += w.x * si; }
+    if (w.y > 0.01) { c += w.y * PATTERN_AT(pos.xz, base, si); s += w.y * si; }
+    if (w.z > 0.01) { c += w.z * PATTERN_AT(pos.xy, base, si); s += w.z * si; }
     spec = s;
     return c;
+#endif
 }
+#endif
 
 vec3 to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 
 void main() {
+#if UNLIT
+    vec3 color = to_linear(u_color.rgb + u_emissive);
+#else
+#if PATTERN != 0
+    float spec;
+    vec3 albedo = to_linear(surface(u_color.rgb, spec));
+#else
+    const float spec = 0.05;
+    vec3 albedo = to_linear(u_color.rgb);
+#endif
+    vec3 n = normalize(v_normal);
+    vec3 to_eye = u_camera - v_world;
+    vec3 v = to_eye * inversesqrt(max(dot(to_eye, to_eye), 1e-8));
+    float ndl = max(dot(n, u_to_sun), 0.0);
+    vec3 h = normalize(u_to_sun + v);
+    float shine = pow(max(dot(n, h), 0.0), mix(16.0, 64.0, spec)) * spec;
+    vec3 sky = to_linear(u_ambient);
+    vec3 ambient = mix(sky * 0.45, sky, n.y * 0.5 + 0.5);
+    vec3 color = albedo * (ambient + u_sun_color * ndl) + u_sun_color * shine * ndl;
+#if EMISSIVE
+    color += to_linear(u_emissive);
+#endif
+#endif
+#if FOG
     float dist = length(u_camera - v_world);
-    float fog = u_fog.z * clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
-    vec3 color;
-    if (u_unlit != 0) {
-        color = to_linear(u_color.rgb + u_emissive);
-    } else {
-        float spec;
-        vec3 albedo = to_linear(surface(u_color.rgb, spec));
-        vec3 n = normalize(v_normal);
-        vec3 v = (u_camera - v_world) / max(dist, 1e-4);
-        float ndl = max(dot(n, u_to_sun), 0.0);
-        vec3 h = normalize(u_to_sun + v);
-        float shine = pow(max(dot(n, h), 0.0), mix(16.0, 64.0, spec)) * spec;
-        vec3 sky = to_linear(u_ambient);
-        vec3 ambient = mix(sky * 0.45, sky, n.y * 0.5 + 0.5);
-        color = albedo * (ambient + u_sun_color * ndl) + u_sun_color * shine * ndl
-                + to_linear(u_emissive);
-    }
+    float fog = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
     color = mix(color, to_linear(u_fog_color), fog);
+#endif
     o_color = vec4(pow(color, vec3(1.0 / 2.2)), u_color.a);
 }
 )";
 
-// A full-screen triangle behind everything; the ray per pixel comes from the camera's turn.
+// A full-screen triangle at the far plane, drawn after the solid world so that only the pixels
+// nothing covers run the sky; the ray per pixel comes from the camera's turn.
 const char* const kSkyVertex = R"(#version 300 es
 uniform mat4 u_inv_view_proj;
 out vec3 v_ray;
@@ -243,7 +265,8 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 300 es
+// DAY and NIGHT are defined ahead of this text: a pure day or night sky skips the other.
+const char* const kSkyFragmentBody = R"(
 precision highp float;
 in vec3 v_ray;
 uniform vec3 u_day_zenith;
@@ -284,15 +307,20 @@ float stars(vec3 d, float cells, float threshold) {
 void main() {
     vec3 d = normalize(v_ray);
     float c = dot(d, u_to_sun);
-    vec3 day = gradient(d, u_day_zenith, u_day_horizon, u_day_ground);
-    vec3 night = gradient(d, u_night_zenith, u_night_horizon, u_night_ground);
-    if (u_blend < 1.0) {
+    vec3 day = vec3(0.0);
+    vec3 night = vec3(0.0);
+#if DAY
+    day = gradient(d, u_day_zenith, u_day_horizon, u_day_ground);
+    {
         float glow = pow(max(c, 0.0), 8.0) * 0.25 + pow(max(c, 0.0), 300.0) * 0.8;
         float disc = smoothstep(0.99955, 0.9997, c);
         day += u_sun_color * glow;
         day = max(day, vec3(disc));
     }
-    if (u_blend > 0.0) {
+#endif
+#if NIGHT
+    night = gradient(d, u_night_zenith, u_night_horizon, u_night_ground);
+    {
         float above = smoothstep(-0.02, 0.2, d.y);
         float s = stars(d, 240.0, 0.96) + stars(d, 110.0, 0.985) * 1.5;
         night += vec3(0.85, 0.9, 1.0) * s * above;
@@ -301,6 +329,7 @@ void main() {
         night += vec3(0.6, 0.7, 0.9) * halo;
         night = mix(night, vec3(0.92, 0.93, 0.86), disc);
     }
+#endif
     vec3 sky = mix(day, night, clamp(u_blend, 0.0, 1.0));
     o_color = vec4(mix(sky, u_veil_color, clamp(u_veil, 0.0, 1.0)), 1.0);
 }
@@ -346,5 +375,23 @@ void main() {
     o_color = c;
 }
 )";
+
+std::string sky_fragment(bool day, bool night) {
+    return std::string("#version 300 es\n#define DAY ") + (day ? "1" : "0") + "\n#define NIGHT " +
+           (night ? "1" : "0") + "\n" + kSkyFragmentBody;
+}
+
+std::string scene_fragment(const SceneVariant& variant) {
+    static constexpr std::array<const char*, 6> kPatterns{"none",  "brick", "stone",
+                                                          "grass", "wood",  "metal"};
+    const int pattern = variant.unlit ? 0 : variant.pattern;
+    auto flag = [](const char* name, bool on) {
+        return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+    };
+    return std::string("#version 300 es\n") + "#define PATTERN " + std::to_string(pattern) +
+           "\n#define PATTERN_AT " + kPatterns.at(static_cast<std::size_t>(pattern)) + "\n" +
+           flag("SINGLE_AXIS", variant.single_axis) + flag("FOG", variant.fog) +
+           flag("EMISSIVE", variant.emissive) + flag("UNLIT", variant.unlit) + kSceneFragmentBody;
+}
 
 } // namespace nm::shaders

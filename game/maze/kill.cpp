@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/creature_components.h"
@@ -83,8 +84,9 @@ void kill::on_collision_enter(nm::Collision& collision) {
     }
 }
 
+// A spent bolt is destroyed rather than hidden: hidden ones would pile up in every frame's walk.
 void kill::destr() {
-    object().set_active(false);
+    nm::destroy(object());
 }
 
 void kill::dustOff() {

@@ -1,4 +1,5 @@
 #include "engine/render/renderer.h"
+#include "engine/render/texture_atlas.h"
 #include "tests/render/gl_test_support.h"
 
 #include <cmath>
@@ -285,6 +286,76 @@ TEST_F(RenderTest, OverlayQuadsLandOnTheirPixelsInSubmissionOrder) {
     const glm::ivec4 centre = img.at(600, 90);
     EXPECT_EQ(centre, glm::ivec4(0, 255, 255, 255));
     EXPECT_NE(img.at(553, 43), centre) << "the disc leaves its corners";
+}
+
+// Images packed into one atlas come back pixel for pixel at 1:1, with flat quads beside them,
+// in a single draw; when a frame's images no longer fit, the atlas starts again, larger, and
+// keeps them exact.
+TEST_F(RenderTest, AtlasImagesAndFlatQuadsDrawExactlyInOneCall) {
+    // Each image a distinct colour per column, so a wrong or shifted rect shows.
+    auto image = [](int w, int h, int seed) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+                p[0] = static_cast<std::uint8_t>(40 + (x * 7 + seed * 50) % 200);
+                p[1] = static_cast<std::uint8_t>(40 + (y * 11 + seed * 30) % 200);
+                p[2] = static_cast<std::uint8_t>(seed * 40);
+                p[3] = 255;
+            }
+        }
+        return px;
+    };
+    struct Case {
+        int width;
+        int height;
+    };
+    constexpr int kCount = 3;
+    // The second grows wider and taller on its first frame.
+    for (const Case c : {Case{256, 256}, Case{32, 16}}) {
+        TextureAtlas atlas(c.width, c.height);
+        std::vector<std::vector<std::uint8_t>> pixels;
+        std::vector<TextureAtlas::Request> requests;
+        for (int i = 0; i < kCount; ++i) {
+            pixels.push_back(image(60, 40, i + 1));
+        }
+        for (int i = 0; i < kCount; ++i) {
+            requests.push_back(
+                {"img" + std::to_string(i), 60, 40, pixels[static_cast<std::size_t>(i)].data()});
+        }
+        // The second frame keeps those images and brings one too big for what is left.
+        const std::vector<std::uint8_t> big = image(250, 230, 5);
+        for (int frame_no = 0; frame_no < 2; ++frame_no) {
+            if (frame_no == 1) {
+                requests.push_back({"big", 250, 230, big.data()});
+            }
+            FrameDesc overlay_only = frame();
+            overlay_only.draw_world = false;
+            renderer_->begin_frame(overlay_only);
+            const std::vector<QuadRect> uvs = atlas.place(*renderer_, requests);
+            for (int i = 0; i < kCount; ++i) {
+                renderer_->draw_quad({20.0f + 80.0f * static_cast<float>(i), 20, 60, 40},
+                                     atlas.texture(), {1, 1, 1, 1},
+                                     uvs[static_cast<std::size_t>(i)]);
+            }
+            renderer_->draw_quad({20, 100, 50, 50}, atlas.texture(), {0, 1, 0, 1}, atlas.white());
+            const Image img = finish("atlas");
+            EXPECT_EQ(renderer_->stats().draw_calls, 1);
+            EXPECT_EQ(img.at(45, 125), glm::ivec4(0, 255, 0, 255));
+            for (int i = 0; i < kCount; ++i) {
+                const std::uint8_t* src = pixels[static_cast<std::size_t>(i)].data();
+                for (const glm::ivec2 at :
+                     {glm::ivec2(0, 0), glm::ivec2(59, 39), glm::ivec2(31, 17)}) {
+                    const std::uint8_t* p = src + (at.y * 60 + at.x) * 4;
+                    EXPECT_EQ(img.at(20 + 80 * i + at.x, 20 + at.y),
+                              glm::ivec4(p[0], p[1], p[2], 255))
+                        << "image " << i << " at " << at.x << "," << at.y << " atlas " << c.width;
+                }
+            }
+        }
+        EXPECT_EQ(atlas.width(), 256);
+        EXPECT_EQ(atlas.height(), 512);
+    }
 }
 
 // Six panels in one colour, one per pattern: each pattern adds detail a plain surface lacks.

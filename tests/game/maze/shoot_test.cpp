@@ -92,11 +92,14 @@ TEST_F(ShootTest, AProjectileIsGoneAfterTwentyFiveSeconds) {
     store_.set_int(keys::patron, 1);
     shoot();
     ASSERT_EQ(shots().size(), 1u);
-    nm::Object& bolt = *shots().front();
+    const std::size_t objects = runtime_.scene().objects().size();
     frames(60 * 25 - 30);
-    EXPECT_TRUE(bolt.active_self());
+    ASSERT_EQ(shots().size(), 1u);
+    EXPECT_TRUE(shots().front()->active_self());
     frames(60);
-    EXPECT_FALSE(bolt.active_self());
+    // Destroyed, not hidden: a spent bolt leaves nothing behind in the scene.
+    EXPECT_TRUE(shots().empty());
+    EXPECT_EQ(runtime_.scene().objects().size(), objects - 1);
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes the maze as a scene render_bench loads without the game's scripts.
+
+usage: maze_scene.py SCENE_JSON BOX_FILE OUT_JSON
+BOX_FILE is the peer's box list of the same scene written without --mirror-z ("cx cy cz hx hy
+hz" per line: the ground, then the walls). The scene keeps its environment, light, meshes and
+interface (parts included); components of the game's own types are left out, and the walls the maze builder
+would raise are written as static boxes in its wall template's look.
+"""
+import json
+import os
+import sys
+
+ENGINE_TYPES = {
+    'AudioSource', 'BoxCollider', 'SphereCollider', 'CapsuleCollider', 'MeshCollider',
+    'Rigidbody', 'MeshRenderer', 'Camera', 'Light', 'CreatureRenderer', 'CreatureAnimator',
+    'Button', 'Canvas', 'Image', 'Panel', 'Text', 'Slider', 'Joystick',
+}
+
+
+def engine_only(objects, folder):
+    kept = []
+    for o in objects:
+        if 'include' in o:  # a part: its objects in its place
+            part = json.load(open(os.path.join(folder, o['include'])))
+            kept += engine_only(part['objects'], folder)
+            continue
+        o = dict(o)
+        # Button presses call the game's scripts: the buttons are kept without them.
+        o['components'] = [{k: v for k, v in c.items() if not k.startswith('on')}
+                           for c in o.get('components', []) if c.get('type') in ENGINE_TYPES]
+        o['children'] = engine_only(o.get('children', []), folder)
+        kept.append(o)
+    return kept
+
+
+def main():
+    scene_file, box_file, out = sys.argv[1:4]
+    scene = json.load(open(scene_file))
+    wall = next(t for t in scene['templates'] if t['name'] == 'WallBlock')
+    look = next(c for c in wall['components'] if c['type'] == 'MeshRenderer')
+    boxes = [list(map(float, line.split())) for line in open(box_file) if line.strip()]
+    objects = engine_only(scene['objects'], os.path.dirname(scene_file))
+    for i, (cx, cy, cz, hx, hy, hz) in enumerate(boxes[1:]):  # the scene has its ground
+        objects.append({'name': 'Wall%d' % i, 'position': [cx, cy, cz],
+                        'scale': [2 * hx, 2 * hy, 2 * hz], 'components': [dict(look)]})
+    json.dump({'name': scene['name'], 'environment': scene['environment'],
+               'objects': objects}, open(out, 'w'))
+
+
+if __name__ == '__main__':
+    main()
