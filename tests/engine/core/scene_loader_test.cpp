@@ -213,6 +213,13 @@ std::string lamp_with(const std::string& component) {
            R"(]}, {"name": "Other", "components": [{"type": "Fields"}]}]})";
 }
 
+// About 20 KB of brackets, deep enough to overflow the stack of a recursive walk.
+std::string nested(int depth) {
+    return R"({"objects": [{"name": "Deep", "components": [{"type": "Fields", "names": )" +
+           std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}]}]}";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SceneLoader, SceneErrors,
     ::testing::Values(
@@ -275,8 +282,41 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"include": "parts/broken.json"}]})",
                  {"$PART", "object \"Shelf\"", "colour"}},
         BadScene{
-            "missing_include", R"({"objects": [{"include": "parts/none.json"}]})", {"none.json"}}),
+            "missing_include", R"({"objects": [{"include": "parts/none.json"}]})", {"none.json"}},
+        BadScene{"folder_included", R"({"objects": [{"include": "parts"}]})", {"parts", "folder"}},
+        BadScene{"nested_too_deeply", nested(10000), {"$FILE", "nested deeper"}},
+        BadScene{"number_beyond_double",
+                 lamp_with(R"({"type": "Fields", "speed": 1e400})"),
+                 {"$FILE", "not valid JSON"}},
+        BadScene{"number_beyond_float",
+                 lamp_with(R"({"type": "Fields", "speed": -1e39})"),
+                 {"$FILE", "object \"Lamp\"", "\"speed\"", "out of range"}},
+        BadScene{"vector_beyond_float",
+                 lamp_with(R"({"type": "Fields", "offset": [0, 1e39, 0]})"),
+                 {"$FILE", "object \"Lamp\"", "\"offset\"", "out of range"}},
+        BadScene{"components_not_a_list",
+                 R"({"objects": [{"name": "Lamp", "components": "Fields"}]})",
+                 {"$FILE", "object \"Lamp\"", "\"components\" must be a list"}}),
     [](const auto& info) { return info.param.name; });
+
+TEST(SceneLoader, EchoedValuesAreCutShort) {
+    test::ScratchFolder folder;
+    const std::string huge(200000, 'x');
+    for (const std::string& text :
+         {lamp_with(R"({"type": "Fields", "speed": ")" + huge + "\"}"),
+          lamp_with(R"({"type": "Fields", ")" + huge + "\": 1}"),
+          R"({"objects": [{"name": ")" + huge + R"(", "components": [{"type": "Nope"}]}]})",
+          R"({"objects": [{"name": 1, "tag": ")" + huge + "\"}]}"}) {
+        const auto file = folder.write("huge.json", text);
+        Scene scene("huge", 0);
+        try {
+            load_scene_file(scene, file);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const DataError& e) {
+            EXPECT_LT(std::string(e.what()).size(), file.string().size() + 300) << e.what();
+        }
+    }
+}
 
 class SceneLoads : public ::testing::Test {
 protected:
