@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -66,7 +67,10 @@ int PrefStore::get_int(std::string_view key) const {
 
 float PrefStore::get_float(std::string_view key) const {
     const Entry* entry = find(key);
-    return entry != nullptr && entry->type == Type::Float ? entry->float_value : 0.0f;
+    // A NaN or an infinity is no value the game stores on purpose: it reads as a missing key.
+    return entry != nullptr && entry->type == Type::Float && std::isfinite(entry->float_value)
+               ? entry->float_value
+               : 0.0f;
 }
 
 const std::string& PrefStore::get_string(std::string_view key) const {
