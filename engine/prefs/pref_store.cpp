@@ -46,9 +46,7 @@ PrefStore::PrefStore(std::filesystem::path file, LogFn log) {
     for (auto& [key, entry] : loaded) {
         entries_.insert_or_assign(std::move(key), Slot{std::move(entry)});
     }
-    if (db) {
-        writer_ = std::make_unique<PrefWriter>(std::move(db), std::move(log));
-    }
+    writer_ = std::make_unique<PrefWriter>(std::move(db), file, std::move(log));
 }
 
 PrefStore::~PrefStore() {

@@ -110,8 +110,65 @@ INSTANTIATE_TEST_SUITE_P(
                                   run_sql(path,
                                           "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");
                               },
-                              "unexpected table layout"}),
+                              "unexpected table layout"},
+                      BadFile{"TriggerInside",
+                              [](const std::filesystem::path& path) {
+                                  PrefStore(path).set_int("a", 1);
+                                  run_sql(path, "CREATE TABLE log(x); CREATE TRIGGER t AFTER "
+                                                "INSERT ON prefs BEGIN INSERT INTO log VALUES(1); "
+                                                "END");
+                              },
+                              "foreign"},
+                      BadFile{"OnlyATriggerBeside",
+                              [](const std::filesystem::path& path) {
+                                  PrefStore(path).set_int("a", 1);
+                                  run_sql(path, "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN "
+                                                "DELETE FROM prefs; END");
+                              },
+                              "foreign"},
+                      BadFile{"ExtraTable",
+                              [](const std::filesystem::path& path) {
+                                  PrefStore(path).set_int("a", 1);
+                                  run_sql(path, "CREATE TABLE other(x)");
+                              },
+                              "foreign"},
+                      BadFile{"NullableType",
+                              [](const std::filesystem::path& path) {
+                                  run_sql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT "
+                                                "NULL, type INTEGER, ivalue INTEGER, fvalue REAL, "
+                                                "svalue TEXT)");
+                              },
+                              "unexpected table layout"},
+                      // The write-version byte of the header says "read-only format".
+                      BadFile{"ReadOnlyHeaderByte",
+                              [](const std::filesystem::path& path) {
+                                  PrefStore(path).set_int("a", 1);
+                                  std::string bytes = read_bytes(path);
+                                  bytes[18] = 3;
+                                  write_bytes(path, bytes);
+                              },
+                              "readonly"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rows whose columns do not hold what their type code says are ignored, with one log line; the
+// sound rows are kept.
+TEST_F(PrefsTest, MismatchedRowsAreIgnored) {
+    PrefStore(file()).set_int("good", 4);
+    run_sql(file(), "INSERT INTO prefs VALUES('int_null', 0, NULL, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('int_text', 0, 'abc', NULL, NULL);"
+                    "INSERT INTO prefs VALUES('int_real', 0, 2.5, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('int_wide', 0, 4294967297, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('float_null', 1, NULL, 1.5, NULL);"
+                    "INSERT INTO prefs VALUES('float_wide', 1, -1, 1.5, NULL);"
+                    "INSERT INTO prefs VALUES('string_null', 2, NULL, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('string_blob', 2, NULL, NULL, x'00ff');"
+                    "INSERT INTO prefs VALUES('type_text', 'int', 1, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('type_unknown', 9, 1, NULL, NULL)");
+    const PrefStore store(file(), logger());
+    EXPECT_EQ(store.dump_json(), R"({"good":{"type":"int","value":4}})");
+    ASSERT_EQ(log_lines().size(), 1u);
+    EXPECT_NE(log_lines()[0].find("ignored 10 stored values"), std::string::npos) << log_lines()[0];
+}
 
 TEST_F(PrefsTest, RepeatedBadFilesGetDistinctNames) {
     for (int round = 0; round < 3; ++round) {

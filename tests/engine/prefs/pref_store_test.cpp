@@ -232,7 +232,8 @@ TEST_F(PrefsTest, FailedCommitIsLoggedAndRetried) {
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     store.flush_and_wait(); // nothing new: the kept batch is retried
-    EXPECT_EQ(log_lines().size(), 1u);
+    ASSERT_EQ(log_lines().size(), 2u);
+    EXPECT_NE(log_lines()[1].find("again"), std::string::npos) << log_lines()[1];
 
     PrefStore reopened(dir_ / "prefs.sqlite");
     EXPECT_EQ(reopened.get_int("a"), 2);
