@@ -184,6 +184,10 @@ HandlerBinding FieldReader<HandlerBinding>::read(const nlohmann::json& j, FieldC
                 }
                 b.arg = FieldReader<int>::read(j["arg"], ctx);
             }
+            if (h->takes_scene && !ctx.has_scene(b.arg)) {
+                ctx.fail("handler \"" + full + "\": the game has no scene " +
+                         std::to_string(b.arg));
+            }
             return b;
         }
     }

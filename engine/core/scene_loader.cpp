@@ -21,7 +21,8 @@ const json& list_at(const json& o, const char* key) {
 
 class Loader final : public FieldContext {
 public:
-    Loader(Scene& scene, std::filesystem::path file) : scene_(scene), file_(std::move(file)) {}
+    Loader(Scene& scene, std::filesystem::path file, const SceneCatalogue* catalogue)
+        : scene_(scene), file_(std::move(file)), catalogue_(catalogue) {}
 
     void load() {
         const json& doc = *docs_.emplace_back(
@@ -61,6 +62,10 @@ public:
             fail("no object named " + text_excerpt(name));
         }
         return *o;
+    }
+
+    bool has_scene(int index) const override {
+        return catalogue_ == nullptr || catalogue_->find(index) != nullptr;
     }
 
     std::string locate(const std::string& message) const override {
@@ -185,6 +190,7 @@ private:
 
     Scene& scene_;
     std::filesystem::path file_;
+    const SceneCatalogue* catalogue_;
     std::filesystem::path current_file_ = file_;
     std::string where_;
     int include_depth_ = 0;
@@ -195,8 +201,9 @@ private:
 
 } // namespace
 
-void load_scene_file(Scene& scene, const std::filesystem::path& file) {
-    Loader(scene, file).load();
+void load_scene_file(Scene& scene, const std::filesystem::path& file,
+                     const SceneCatalogue* catalogue) {
+    Loader(scene, file, catalogue).load();
 }
 
 } // namespace nm

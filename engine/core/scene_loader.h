@@ -12,11 +12,14 @@
 // Every unknown class, field, handler or reference is a DataError naming the file and object.
 
 #include "engine/core/scene.h"
+#include "engine/core/scene_catalogue.h"
 
 #include <filesystem>
 
 namespace nm {
 
-void load_scene_file(Scene& scene, const std::filesystem::path& file);
+// With a catalogue, handlers that take a scene index are checked against it.
+void load_scene_file(Scene& scene, const std::filesystem::path& file,
+                     const SceneCatalogue* catalogue = nullptr);
 
 } // namespace nm

@@ -8,7 +8,7 @@
 NM_REGISTER(RealShop, [](auto& t) {
     t.field("load", &RealShop::load);
     t.handler("loadS", &RealShop::loadS);
-    t.handler("openScene", &RealShop::openScene);
+    t.scene_handler("openScene", &RealShop::openScene);
 });
 
 void RealShop::loadS() {

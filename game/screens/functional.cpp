@@ -19,7 +19,7 @@ NM_REGISTER(functional, [](auto& t) {
     t.handler("Settings", &functional::Settings);
     t.handler("Shopping", &functional::Shopping);
     t.handler("raiting", &functional::raiting);
-    t.handler("openCurrencyScene", &functional::openCurrencyScene);
+    t.scene_handler("openCurrencyScene", &functional::openCurrencyScene);
     t.handler("Leave", &functional::Leave);
     t.handler("load1", &functional::load1);
     t.handler("load4", &functional::load4);

@@ -80,7 +80,8 @@ TEST(Log, NoLineIsLostWhenTheGameCrashesOrExits) {
     const Case cases[] = {
         {"abort", [] { std::abort(); }, SIGABRT},
         {"segfault", [] { ::raise(SIGSEGV); }, SIGSEGV},
-        {"uncaught", [] { throw std::runtime_error("lost"); }, SIGABRT},
+        // On a thread of its own, where nothing catches it (the test framework would).
+        {"uncaught", [] { std::thread([] { throw std::runtime_error("lost"); }).join(); }, SIGABRT},
         {"exit", [] { std::exit(0); }, 0},
     };
     for (const Case& c : cases) {

@@ -22,7 +22,9 @@ public:
 };
 
 NM_TEST_TYPE(Target, [](auto& t) {
-    t.handler("poke", &Target::poke).handler("poke_with", &Target::poke_with);
+    t.handler("poke", &Target::poke)
+        .handler("poke_with", &Target::poke_with)
+        .scene_handler("open", &Target::poke_with);
 });
 
 // One field of every kind a scene file can set.
@@ -298,6 +300,33 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"objects": [{"name": "Lamp", "components": "Fields"}]})",
                  {"$FILE", "object \"Lamp\"", "\"components\" must be a list"}}),
     [](const auto& info) { return info.param.name; });
+
+TEST(SceneLoader, ASceneIndexOfAButtonIsCheckedAtLoad) {
+    test::ScratchFolder folder;
+    const SceneCatalogue catalogue = folder.catalogue({"{}", "{}"});
+    for (const int index : {1, 2, -1}) {
+        const auto file = folder.write(
+            "menu.json", lamp_with(R"({"type": "Target"}, {"type": "Fields", "on_click":
+                {"object": "Lamp", "handler": "Target.open", "arg": )" +
+                                   std::to_string(index) + "}}"));
+        Scene scene("menu", 0);
+        if (index == 1) {
+            EXPECT_NO_THROW(load_scene_file(scene, file, &catalogue));
+            continue;
+        }
+        try {
+            load_scene_file(scene, file, &catalogue);
+            ADD_FAILURE() << "loaded a button to scene " << index;
+        } catch (const DataError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string() + ": object \"Lamp\""), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("field \"on_click\""), std::string::npos) << message;
+            EXPECT_NE(message.find("no scene " + std::to_string(index)), std::string::npos)
+                << message;
+        }
+    }
+}
 
 TEST(SceneLoader, EchoedValuesAreCutShort) {
     test::ScratchFolder folder;
