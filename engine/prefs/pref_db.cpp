@@ -59,10 +59,14 @@ bool writable(const std::filesystem::path& file) {
 
 Failure failure_of(sqlite3* db, const std::filesystem::path& file) {
     const int code = sqlite3_errcode(db) & 0xff;
-    // A file SQLite opens read-only although the disk would take writes has a bad header.
-    const bool damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT ||
-                         (code == SQLITE_READONLY && writable(file));
-    return {sqlite3_errmsg(db), damaged};
+    // Only a refusal of the disk or of another user of the file keeps it; anything else (a bad
+    // header, a format no SQLite knows) is the file's own fault. A file that SQLite opens
+    // read-only although the disk would take writes has a bad header too.
+    const bool disk = code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_FULL ||
+                      code == SQLITE_PERM || code == SQLITE_BUSY || code == SQLITE_LOCKED ||
+                      code == SQLITE_NOMEM || code == SQLITE_PROTOCOL ||
+                      (code == SQLITE_READONLY && !writable(file));
+    return {sqlite3_errmsg(db), !disk};
 }
 
 Failure damaged(std::string reason) {

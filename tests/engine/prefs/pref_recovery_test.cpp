@@ -147,7 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   bytes[18] = 3;
                                   write_bytes(path, bytes);
                               },
-                              "readonly"}),
+                              "readonly"},
+                      // A schema format number newer than any SQLite knows (found by fuzzing).
+                      BadFile{"UnknownSchemaFormat",
+                              [](const std::filesystem::path& path) {
+                                  PrefStore(path).set_int("a", 1);
+                                  std::string bytes = read_bytes(path);
+                                  bytes[47] = 9;
+                                  write_bytes(path, bytes);
+                              },
+                              "unsupported file format"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Rows whose columns do not hold what their type code says are ignored, with one log line; the
