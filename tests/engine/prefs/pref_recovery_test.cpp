@@ -50,6 +50,24 @@ void random_bytes(const std::filesystem::path& path) {
     write_bytes(path, bytes);
 }
 
+// A sound store with one value, then changed by SQL of another program.
+std::function<void(const std::filesystem::path&)> store_then(const char* sql) {
+    return [sql](const std::filesystem::path& path) {
+        PrefStore(path).set_int("a", 1);
+        run_sql(path, sql);
+    };
+}
+
+// A sound store with one value and one byte of its header changed.
+std::function<void(const std::filesystem::path&)> header_byte(std::size_t offset, char value) {
+    return [offset, value](const std::filesystem::path& path) {
+        PrefStore(path).set_int("a", 1);
+        std::string bytes = read_bytes(path);
+        bytes[offset] = value;
+        write_bytes(path, bytes);
+    };
+}
+
 struct BadFile {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
@@ -112,26 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               "unexpected table layout"},
                       BadFile{"TriggerInside",
-                              [](const std::filesystem::path& path) {
-                                  PrefStore(path).set_int("a", 1);
-                                  run_sql(path, "CREATE TABLE log(x); CREATE TRIGGER t AFTER "
-                                                "INSERT ON prefs BEGIN INSERT INTO log VALUES(1); "
-                                                "END");
-                              },
+                              store_then("CREATE TABLE log(x); CREATE TRIGGER t AFTER INSERT ON "
+                                         "prefs BEGIN INSERT INTO log VALUES(1); END"),
                               "foreign"},
                       BadFile{"OnlyATriggerBeside",
-                              [](const std::filesystem::path& path) {
-                                  PrefStore(path).set_int("a", 1);
-                                  run_sql(path, "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN "
-                                                "DELETE FROM prefs; END");
-                              },
+                              store_then("CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE "
+                                         "FROM prefs; END"),
                               "foreign"},
-                      BadFile{"ExtraTable",
-                              [](const std::filesystem::path& path) {
-                                  PrefStore(path).set_int("a", 1);
-                                  run_sql(path, "CREATE TABLE other(x)");
-                              },
-                              "foreign"},
+                      BadFile{"ExtraTable", store_then("CREATE TABLE other(x)"), "foreign"},
                       BadFile{"NullableType",
                               [](const std::filesystem::path& path) {
                                   run_sql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT "
@@ -140,22 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               "unexpected table layout"},
                       // The write-version byte of the header says "read-only format".
-                      BadFile{"ReadOnlyHeaderByte",
-                              [](const std::filesystem::path& path) {
-                                  PrefStore(path).set_int("a", 1);
-                                  std::string bytes = read_bytes(path);
-                                  bytes[18] = 3;
-                                  write_bytes(path, bytes);
-                              },
-                              "readonly"},
+                      BadFile{"ReadOnlyHeaderByte", header_byte(18, 3), "readonly"},
                       // A schema format number newer than any SQLite knows (found by fuzzing).
-                      BadFile{"UnknownSchemaFormat",
-                              [](const std::filesystem::path& path) {
-                                  PrefStore(path).set_int("a", 1);
-                                  std::string bytes = read_bytes(path);
-                                  bytes[47] = 9;
-                                  write_bytes(path, bytes);
-                              },
+                      BadFile{"UnknownSchemaFormat", header_byte(47, 9),
                               "unsupported file format"}),
     [](const auto& info) { return std::string(info.param.name); });
 
