@@ -1,27 +1,103 @@
 #include "engine/core/log.h"
 
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <unistd.h>
+#include <utility>
 
 namespace nm {
 
 namespace {
 
+constexpr std::size_t kBufferSize = 64 * 1024;
+// The oldest line waiting in the buffer is written once it is this old.
+constexpr auto kFlushAge = std::chrono::seconds(1);
+constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// The file's buffer lives outside the locked state so that a fatal signal can write it out with
+// nothing but write(2).
+int g_fd = -1;
+char g_buffer[kBufferSize];
+std::size_t g_used = 0;
+
+void write_all(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void flush_buffer() {
+    if (g_fd >= 0 && g_used > 0) {
+        write_all(g_fd, g_buffer, g_used);
+    }
+    g_used = 0;
+}
+
 // Locked: the store's worker thread logs its failed commits while the game logs.
 struct LogState {
     std::mutex mutex;
-    std::ofstream file;
     bool capture = false;
     bool echo = false;
     std::vector<std::string> lines;
+    std::optional<std::chrono::steady_clock::time_point> oldest_unwritten;
 };
 
 LogState& log_state() {
     static LogState s;
     return s;
+}
+
+std::array<struct sigaction, kFatalSignals.size()> g_previous{};
+// The handlers run on a stack of their own, so that a stack overflow still gets its lines out.
+alignas(16) char g_signal_stack[64 * 1024];
+
+// A crash of the game's own code loses no line: the buffer goes out, then the signal goes on to
+// whoever handled it before (the default action, or a sanitizer's report).
+void on_fatal_signal(int signal) {
+    flush_buffer();
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+        if (kFatalSignals[i] == signal) {
+            ::sigaction(signal, &g_previous[i], nullptr);
+        }
+    }
+    ::raise(signal);
+}
+
+void install_crash_flush() {
+    static bool installed = false;
+    if (std::exchange(installed, true)) {
+        return;
+    }
+    stack_t stack{};
+    stack.ss_sp = g_signal_stack;
+    stack.ss_size = sizeof g_signal_stack;
+    ::sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = on_fatal_signal;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+        ::sigaction(kFatalSignals[i], &action, &g_previous[i]);
+    }
+    std::atexit([] { Log::close(); });
 }
 
 std::map<std::string, std::size_t, std::less<>>& event_counts() {
@@ -34,9 +110,26 @@ std::map<std::string, std::size_t, std::less<>>& event_counts() {
 void Log::write(std::string_view line) {
     LogState& s = log_state();
     const std::lock_guard lock(s.mutex);
-    if (s.file.is_open()) {
-        // Flushed at once: the log must survive a crash or a kill.
-        s.file << line << std::endl;
+    if (g_fd >= 0) {
+        // Buffered: a line a frame must not cost a write a frame on a phone.
+        if (g_used + line.size() + 1 > kBufferSize) {
+            flush_buffer();
+        }
+        if (line.size() + 1 > kBufferSize) {
+            write_all(g_fd, line.data(), line.size());
+            write_all(g_fd, "\n", 1);
+        } else {
+            std::memcpy(g_buffer + g_used, line.data(), line.size());
+            g_buffer[g_used + line.size()] = '\n';
+            g_used += line.size() + 1;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!s.oldest_unwritten) {
+            s.oldest_unwritten = now;
+        } else if (now - *s.oldest_unwritten >= kFlushAge) {
+            flush_buffer();
+            s.oldest_unwritten.reset();
+        }
     }
     if (s.echo) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -55,11 +148,16 @@ void Log::set_echo(bool on) {
 void Log::set_file(const std::filesystem::path& path) {
     LogState& s = log_state();
     const std::lock_guard lock(s.mutex);
-    s.file.close();
-    s.file.open(path, std::ios::out | std::ios::trunc);
-    if (!s.file) {
+    flush_buffer();
+    if (g_fd >= 0) {
+        ::close(g_fd);
+    }
+    g_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (g_fd < 0) {
         throw std::runtime_error("cannot open the log file \"" + path.string() + "\"");
     }
+    s.oldest_unwritten.reset();
+    install_crash_flush();
 }
 
 void Log::set_capture(bool on) {
@@ -86,8 +184,12 @@ std::size_t Log::count_containing(std::string_view text) {
 void Log::close() {
     LogState& s = log_state();
     const std::lock_guard lock(s.mutex);
-    s.file.flush();
-    s.file.close();
+    flush_buffer();
+    if (g_fd >= 0) {
+        ::close(g_fd);
+        g_fd = -1;
+    }
+    s.oldest_unwritten.reset();
 }
 
 void Events::record(std::string_view event) {

@@ -1,5 +1,7 @@
 #pragma once
-// The diagnostic log: one line per entry, to a file when one is set and to memory for QA.
+// The diagnostic log: one line per entry, to a file when one is set and to memory for QA. The
+// file is written in blocks, and at the latest once its oldest waiting line is a second old; a
+// crash (a fatal signal, an abort), exit and close() write out every waiting line.
 
 #include <cstddef>
 #include <filesystem>

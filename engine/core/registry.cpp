@@ -1,6 +1,9 @@
 #include "engine/core/registry.h"
 
+#include "engine/core/json_file.h"
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace nm {
@@ -73,18 +76,27 @@ namespace {
 
 double number(const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_number()) {
-        ctx.fail("expected a number, got " + j.dump());
+        ctx.fail("expected a number, got " + json_excerpt(j));
     }
     return j.get<double>();
 }
 
+// Floats are what the engine stores; a larger number would become infinity.
+float float_number(const nlohmann::json& j, FieldContext& ctx) {
+    const double v = number(j, ctx);
+    if (std::abs(v) > double(std::numeric_limits<float>::max())) {
+        ctx.fail("number out of range: " + json_excerpt(j));
+    }
+    return static_cast<float>(v);
+}
+
 template <int N> glm::vec<N, float> vector(const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_array() || j.size() != static_cast<std::size_t>(N)) {
-        ctx.fail("expected a list of " + std::to_string(N) + " numbers, got " + j.dump());
+        ctx.fail("expected a list of " + std::to_string(N) + " numbers, got " + json_excerpt(j));
     }
     glm::vec<N, float> v;
     for (int i = 0; i < N; ++i) {
-        v[i] = static_cast<float>(number(j[static_cast<std::size_t>(i)], ctx));
+        v[i] = float_number(j[static_cast<std::size_t>(i)], ctx);
     }
     return v;
 }
@@ -92,7 +104,7 @@ template <int N> glm::vec<N, float> vector(const nlohmann::json& j, FieldContext
 } // namespace
 
 float FieldReader<float>::read(const nlohmann::json& j, FieldContext& ctx) {
-    return static_cast<float>(number(j, ctx));
+    return float_number(j, ctx);
 }
 
 double FieldReader<double>::read(const nlohmann::json& j, FieldContext& ctx) {
@@ -101,25 +113,25 @@ double FieldReader<double>::read(const nlohmann::json& j, FieldContext& ctx) {
 
 int FieldReader<int>::read(const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_number_integer()) {
-        ctx.fail("expected a whole number, got " + j.dump());
+        ctx.fail("expected a whole number, got " + json_excerpt(j));
     }
     const auto v = j.get<long long>();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-        ctx.fail("number out of range: " + j.dump());
+        ctx.fail("number out of range: " + json_excerpt(j));
     }
     return static_cast<int>(v);
 }
 
 bool FieldReader<bool>::read(const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_boolean()) {
-        ctx.fail("expected true or false, got " + j.dump());
+        ctx.fail("expected true or false, got " + json_excerpt(j));
     }
     return j.get<bool>();
 }
 
 std::string FieldReader<std::string>::read(const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_string()) {
-        ctx.fail("expected a string, got " + j.dump());
+        ctx.fail("expected a string, got " + json_excerpt(j));
     }
     return j.get<std::string>();
 }
@@ -141,7 +153,7 @@ Ref<Object> FieldReader<Ref<Object>>::read(const nlohmann::json& j, FieldContext
         return {};
     }
     if (!j.is_string()) {
-        ctx.fail("expected an object name, got " + j.dump());
+        ctx.fail("expected an object name, got " + json_excerpt(j));
     }
     return &ctx.object_named(j.get<std::string>());
 }
@@ -149,7 +161,7 @@ Ref<Object> FieldReader<Ref<Object>>::read(const nlohmann::json& j, FieldContext
 HandlerBinding FieldReader<HandlerBinding>::read(const nlohmann::json& j, FieldContext& ctx) {
     // {"object": "Menu", "handler": "functional.Play", "arg": 1}
     if (!j.is_object() || !j.contains("object") || !j.contains("handler")) {
-        ctx.fail(R"(expected {"object": NAME, "handler": "Class.method"}, got )" + j.dump());
+        ctx.fail(R"(expected {"object": NAME, "handler": "Class.method"}, got )" + json_excerpt(j));
     }
     Object& target = ctx.object_named(FieldReader<std::string>::read(j["object"], ctx));
     const std::string full = FieldReader<std::string>::read(j["handler"], ctx);
@@ -171,6 +183,10 @@ HandlerBinding FieldReader<HandlerBinding>::read(const nlohmann::json& j, FieldC
                     ctx.fail("handler \"" + full + "\" takes no argument");
                 }
                 b.arg = FieldReader<int>::read(j["arg"], ctx);
+            }
+            if (h->takes_scene && !ctx.has_scene(b.arg)) {
+                ctx.fail("handler \"" + full + "\": the game has no scene " +
+                         std::to_string(b.arg));
             }
             return b;
         }

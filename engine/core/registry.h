@@ -36,6 +36,7 @@ public:
 struct HandlerInfo {
     std::string name;
     bool takes_int = false;
+    bool takes_scene = false; // the int is a scene index, checked against the catalogue at load
     std::function<void(Component&, int)> call;
 };
 
@@ -82,6 +83,8 @@ public:
     virtual const nlohmann::json& environment() const = 0;
     // Throws a DataError that says where in the file the problem is.
     [[noreturn]] void fail(const std::string& message) { throw DataError(locate(message)); }
+    // Whether the game has a scene of that index; true when the load has no catalogue to ask.
+    virtual bool has_scene(int index) const = 0;
 
 protected:
     virtual std::string locate(const std::string& message) const = 0;
@@ -163,16 +166,22 @@ public:
         return *this;
     }
     TypeBuilder& handler(std::string name, void (T::*method)()) {
-        info_.handlers.emplace(name, HandlerInfo{name, false, [method](Component& c, int) {
+        info_.handlers.emplace(name, HandlerInfo{name, false, false, [method](Component& c, int) {
                                                      (static_cast<T&>(c).*method)();
                                                  }});
         return *this;
     }
-    TypeBuilder& handler(std::string name, void (T::*method)(int)) {
-        info_.handlers.emplace(name, HandlerInfo{name, true, [method](Component& c, int arg) {
-                                                     (static_cast<T&>(c).*method)(arg);
-                                                 }});
+    TypeBuilder& handler(std::string name, void (T::*method)(int), bool takes_scene = false) {
+        info_.handlers.emplace(
+            name, HandlerInfo{name, true, takes_scene, [method](Component& c, int arg) {
+                                  (static_cast<T&>(c).*method)(arg);
+                              }});
         return *this;
+    }
+    // A handler whose argument is a scene index: a binding to a scene the game lacks is a
+    // DataError at load rather than a button that does nothing when tapped.
+    TypeBuilder& scene_handler(std::string name, void (T::*method)(int)) {
+        return handler(std::move(name), method, true);
     }
 
 private:

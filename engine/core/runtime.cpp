@@ -197,7 +197,7 @@ void Runtime::load_scene_now(int index) {
     }
     unload_scene();
     scene_ = std::make_unique<Scene>(entry->name, entry->index);
-    load_scene_file(*scene_, entry->file);
+    load_scene_file(*scene_, entry->file, &catalogue_);
     Log::write("scene: loaded " + std::to_string(index) + " \"" + entry->name + "\"");
     for (Subsystem* s : subsystems_) {
         s->scene_loaded(*scene_);

@@ -1,35 +1,29 @@
 #include "engine/core/scene_catalogue.h"
 
+#include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 
-#include <fstream>
+#include <limits>
 
 namespace nm {
 
 SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        throw DataError(file.string() + ": cannot open the scene catalogue");
-    }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw DataError(file.string() + ": not valid JSON: " + e.what());
-    }
+    const nlohmann::json doc = read_json_file(file, "the scene catalogue");
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         throw DataError(file.string() + ": field \"scenes\" must be a list");
     }
     SceneCatalogue cat;
     for (const auto& s : doc["scenes"]) {
         const bool ok = s.is_object() && s.contains("index") && s["index"].is_number_integer() &&
+                        s["index"].get<long long>() >= 0 &&
+                        s["index"].get<long long>() <= std::numeric_limits<int>::max() &&
                         s.contains("name") && s["name"].is_string() && s.contains("file") &&
                         s["file"].is_string();
         if (!ok) {
             throw DataError(file.string() +
                             ": each entry of \"scenes\" needs \"index\" (a whole "
-                            "number), \"name\" and \"file\" (strings), got " +
-                            s.dump());
+                            "number, 0 or more), \"name\" and \"file\" (strings), got " +
+                            json_excerpt(s));
         }
         const int index = s["index"].get<int>();
         if (cat.find(index) != nullptr) {

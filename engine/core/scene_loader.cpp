@@ -1,11 +1,10 @@
 #include "engine/core/scene_loader.h"
 
+#include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace nm {
 
@@ -18,24 +17,22 @@ std::function<void(const json&)>& environment_check() {
     return check;
 }
 
-json parse_file(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        throw DataError(file.string() + ": cannot open the file");
-    }
-    try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
-        throw DataError(file.string() + ": not valid JSON: " + e.what());
-    }
+const json kEmptyList = json::array();
+
+// The entry under `key`, or an empty list: read in place, never copied.
+const json& list_at(const json& o, const char* key) {
+    const auto found = o.find(key);
+    return found == o.end() ? kEmptyList : *found;
 }
 
 class Loader final : public FieldContext {
 public:
-    Loader(Scene& scene, std::filesystem::path file) : scene_(scene), file_(std::move(file)) {}
+    Loader(Scene& scene, std::filesystem::path file, const SceneCatalogue* catalogue)
+        : scene_(scene), file_(std::move(file)), catalogue_(catalogue) {}
 
     void load() {
-        const json doc = parse_file(file_);
+        const json& doc = *docs_.emplace_back(
+            std::make_unique<const json>(read_json_file(file_, "a scene file")));
         where_ = "";
         if (!doc.is_object()) {
             fail("the file must hold a JSON object");
@@ -43,11 +40,11 @@ public:
         static const std::set<std::string> kTopKeys{"name", "environment", "objects", "templates"};
         for (const auto& [key, value] : doc.items()) {
             if (!kTopKeys.contains(key)) {
-                fail("unknown entry \"" + key + "\"");
+                fail("unknown entry " + text_excerpt(key));
             }
         }
         take_environment(doc);
-        create_list(doc.value("objects", json::array()), nullptr, file_);
+        create_list(list_at(doc, "objects"), nullptr, file_);
         if (doc.contains("templates")) {
             Object& root = scene_.create_object("Templates");
             root.set_active(false);
@@ -63,12 +60,15 @@ public:
     Object& object_named(std::string_view name) override {
         Object* o = scene_.find_any(name);
         if (o == nullptr) {
-            fail("no object named \"" + std::string(name) + "\"");
+            fail("no object named " + text_excerpt(name));
         }
         return *o;
     }
 
     const json& environment() const override { return scene_.environment(); }
+    bool has_scene(int index) const override {
+        return catalogue_ == nullptr || catalogue_->find(index) != nullptr;
+    }
 
     std::string locate(const std::string& message) const override {
         return current_file_.string() + ": " + (where_.empty() ? "" : where_ + ": ") + message;
@@ -77,7 +77,7 @@ public:
 private:
     struct PendingFields {
         Component* component;
-        std::shared_ptr<const json> data;
+        const json* data;
         std::string where;
         std::filesystem::path file;
     };
@@ -106,7 +106,9 @@ private:
         if (++include_depth_ > 8) {
             fail("includes nested too deeply at \"" + path.string() + "\"");
         }
-        const json doc = parse_file(path);
+        // Kept: the components' fields are set from it once every object exists.
+        const json& doc =
+            *docs_.emplace_back(std::make_unique<const json>(read_json_file(path, "a scene part")));
         if (!doc.is_object() || !doc.contains("objects")) {
             throw DataError(path.string() + ": an included file must hold {\"objects\": [...]}");
         }
@@ -150,15 +152,15 @@ private:
     void create(const json& o, Object* parent) {
         where_ = "";
         if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) {
-            fail("every object needs a \"name\" string, got " + o.dump().substr(0, 80));
+            fail("every object needs a \"name\" string, got " + json_excerpt(o));
         }
         Object& obj = scene_.create_object(o["name"].get<std::string>(), parent);
-        where_ = "object \"" + obj.name() + "\"";
+        where_ = "object " + text_excerpt(obj.name());
         static const std::set<std::string> kKeys{"name",     "tag",   "active",     "position",
                                                  "rotation", "scale", "components", "children"};
         for (const auto& [key, value] : o.items()) {
             if (!kKeys.contains(key)) {
-                fail("unknown entry \"" + key + "\"");
+                fail("unknown entry " + text_excerpt(key));
             }
         }
         if (o.contains("tag")) {
@@ -176,17 +178,21 @@ private:
         if (o.contains("active")) {
             obj.set_active(FieldReader<bool>::read(o["active"], *this));
         }
-        for (const auto& c : o.value("components", json::array())) {
+        const json& components = list_at(o, "components");
+        if (!components.is_array()) {
+            fail("\"components\" must be a list");
+        }
+        for (const auto& c : components) {
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
                 fail("every component needs a \"type\" string");
             }
             const std::string type = c["type"].get<std::string>();
             const TypeInfo* info = Registry::instance().find(type);
             if (info == nullptr) {
-                fail("unknown component type \"" + type + "\"");
+                fail("unknown component type " + text_excerpt(type));
             }
             Component& comp = obj.attach(info->create());
-            pending_.push_back({&comp, std::make_shared<const json>(c), where_, current_file_});
+            pending_.push_back({&comp, &c, where_, current_file_});
         }
         if (o.contains("children")) {
             const std::string saved = where_;
@@ -208,7 +214,7 @@ private:
             }
             auto it = info.fields.find(key);
             if (it == info.fields.end()) {
-                fail("unknown field \"" + key + "\"");
+                fail("unknown field " + text_excerpt(key));
             }
             const std::string saved = where_;
             where_ += ": field \"" + key + "\"";
@@ -219,11 +225,14 @@ private:
 
     Scene& scene_;
     std::filesystem::path file_;
+    const SceneCatalogue* catalogue_;
     std::filesystem::path current_file_ = file_;
     std::string where_;
     int include_depth_ = 0;
     std::optional<std::filesystem::path> environment_from_;
     std::vector<PendingFields> pending_;
+    // The parsed files, alive until the pending fields are set.
+    std::vector<std::unique_ptr<const json>> docs_;
 };
 
 } // namespace
@@ -232,8 +241,9 @@ void set_environment_check(std::function<void(const json& environment)> check) {
     environment_check() = std::move(check);
 }
 
-void load_scene_file(Scene& scene, const std::filesystem::path& file) {
-    Loader(scene, file).load();
+void load_scene_file(Scene& scene, const std::filesystem::path& file,
+                     const SceneCatalogue* catalogue) {
+    Loader(scene, file, catalogue).load();
 }
 
 } // namespace nm

@@ -15,6 +15,7 @@
 // object or entry.
 
 #include "engine/core/scene.h"
+#include "engine/core/scene_catalogue.h"
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,8 @@ namespace nm {
 // stands.
 void set_environment_check(std::function<void(const nlohmann::json& environment)> check);
 
-void load_scene_file(Scene& scene, const std::filesystem::path& file);
+// With a catalogue, handlers that take a scene index are checked against it.
+void load_scene_file(Scene& scene, const std::filesystem::path& file,
+                     const SceneCatalogue* catalogue = nullptr);
 
 } // namespace nm

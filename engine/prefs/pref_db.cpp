@@ -2,12 +2,15 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace nm {
 
@@ -37,6 +40,38 @@ constexpr std::array<Column, 5> kColumns = {{{"key", "TEXT", 1},
 constexpr int kIntCode = 0;
 constexpr int kFloatCode = 1;
 constexpr int kStringCode = 2;
+
+// Why a file could not be used: damaged or foreign files are moved aside, while a file that only
+// cannot be written now (a full disk, a read-only folder, mount or file) is kept as it is.
+struct Failure {
+    std::string reason;
+    bool damaged = false;
+};
+using Result = std::optional<Failure>;
+
+// Whether the file, or its folder for a file still to be made, accepts writes.
+bool writable(const std::filesystem::path& file) {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error);
+    return ::access(exists ? file.c_str() : file.parent_path().c_str(), W_OK) == 0 &&
+           ::access(file.parent_path().c_str(), W_OK) == 0;
+}
+
+Failure failure_of(sqlite3* db, const std::filesystem::path& file) {
+    const int code = sqlite3_errcode(db) & 0xff;
+    // Only a refusal of the disk or of another user of the file keeps it; anything else (a bad
+    // header, a format no SQLite knows) is the file's own fault. A file that SQLite opens
+    // read-only although the disk would take writes has a bad header too.
+    const bool disk = code == SQLITE_CANTOPEN || code == SQLITE_IOERR || code == SQLITE_FULL ||
+                      code == SQLITE_PERM || code == SQLITE_BUSY || code == SQLITE_LOCKED ||
+                      code == SQLITE_NOMEM || code == SQLITE_PROTOCOL ||
+                      (code == SQLITE_READONLY && !writable(file));
+    return {sqlite3_errmsg(db), !disk};
+}
+
+Failure damaged(std::string reason) {
+    return {std::move(reason), true};
+}
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -93,102 +128,206 @@ std::optional<std::string> query_column(sqlite3* db, std::string_view sql,
     return std::nullopt;
 }
 
-std::optional<std::string> check_integrity(sqlite3* db) {
+Result check_integrity(sqlite3* db, const std::filesystem::path& file) {
     std::vector<std::string> rows;
-    if (auto error = query_column(db, "PRAGMA integrity_check", rows)) {
-        return error;
+    if (query_column(db, "PRAGMA integrity_check", rows)) {
+        return failure_of(db, file);
     }
     if (rows.size() != 1 || rows.front() != "ok") {
-        return "integrity check failed: " +
-               (rows.empty() ? std::string("no answer") : rows.front());
+        return damaged("integrity check failed: " +
+                       (rows.empty() ? std::string("no answer") : rows.front()));
     }
     return std::nullopt;
 }
 
-// An empty file gets the table; any other file must already hold exactly our table.
-std::optional<std::string> check_schema(sqlite3* db) {
-    std::vector<std::string> tables;
-    if (auto error =
-            query_column(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", tables)) {
-        return error;
+// The only things a preference file holds: our table and the index of its key.
+constexpr std::string_view kSchemaQuery =
+    "SELECT count(*), sum(type = 'table' AND name = 'prefs'), "
+    "sum(type = 'index' AND name = 'sqlite_autoindex_prefs_1') FROM sqlite_schema";
+
+// An empty file gets the table (when `create`); any other file must hold exactly our table, and
+// nothing else: another table, a view or a trigger would run or be kept with our writes.
+Result check_schema(sqlite3* db, const std::filesystem::path& file, bool create) {
+    Stmt counts;
+    if (prepare(db, kSchemaQuery, counts) || sqlite3_step(counts.get()) != SQLITE_ROW) {
+        return failure_of(db, file);
     }
-    if (tables.empty()) {
-        return exec(db, kCreateTable);
-    }
-    Stmt stmt;
-    if (auto error = prepare(
-            db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid", stmt)) {
-        return error;
-    }
-    std::size_t index = 0;
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-        if (index == kColumns.size() || column_text(stmt.get(), 0) != kColumns[index].name ||
-            column_text(stmt.get(), 1) != kColumns[index].type ||
-            sqlite3_column_int(stmt.get(), 2) != kColumns[index].pk) {
-            return std::string("unexpected table layout");
+    const int all = sqlite3_column_int(counts.get(), 0);
+    const int table = sqlite3_column_int(counts.get(), 1);
+    const int index = sqlite3_column_int(counts.get(), 2);
+    counts.reset();
+    if (all == 0) {
+        if (create && exec(db, kCreateTable)) {
+            return failure_of(db, file);
         }
-        ++index;
+        return std::nullopt;
     }
-    if (index != kColumns.size()) {
-        return std::string(index == 0 ? "no preference table" : "unexpected table layout");
+    if (table == 0) {
+        return damaged("no preference table");
+    }
+    if (all != table + index) {
+        return damaged("foreign tables, indexes, views or triggers");
+    }
+    Stmt stmt;
+    if (prepare(db,
+                "SELECT name, type, pk, \"notnull\" FROM pragma_table_info('prefs') ORDER BY cid",
+                stmt)) {
+        return failure_of(db, file);
+    }
+    std::size_t column = 0;
+    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
+        if (column == kColumns.size() || column_text(stmt.get(), 0) != kColumns[column].name ||
+            column_text(stmt.get(), 1) != kColumns[column].type ||
+            sqlite3_column_int(stmt.get(), 2) != kColumns[column].pk ||
+            sqlite3_column_int(stmt.get(), 3) != (column < 2 ? 1 : 0)) {
+            return damaged("unexpected table layout");
+        }
+        ++column;
+    }
+    if (column != kColumns.size()) {
+        return damaged("unexpected table layout");
     }
     return std::nullopt;
 }
 
-std::optional<std::string> load(sqlite3* db, Loaded& loaded, int& unknown) {
+// One stored row as an entry; nullopt when its columns do not hold what its type code says
+// (a NULL code, text where a number belongs, a number beyond the type's range).
+std::optional<PrefStore::Entry> read_row(sqlite3_stmt* stmt) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT ||
+        sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) {
+        return std::nullopt;
+    }
+    PrefStore::Entry entry;
+    const sqlite3_int64 bits = sqlite3_column_int64(stmt, 2);
+    const bool whole = sqlite3_column_type(stmt, 2) == SQLITE_INTEGER;
+    switch (sqlite3_column_int64(stmt, 1)) {
+    case kIntCode:
+        if (!whole || bits < std::numeric_limits<int>::min() ||
+            bits > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        entry.type = PrefStore::Type::Int;
+        entry.int_value = static_cast<int>(bits);
+        return entry;
+    case kFloatCode:
+        if (!whole || bits < 0 || bits > std::numeric_limits<std::uint32_t>::max()) {
+            return std::nullopt;
+        }
+        entry.type = PrefStore::Type::Float;
+        entry.float_value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        return entry;
+    case kStringCode:
+        if (sqlite3_column_type(stmt, 4) != SQLITE_TEXT) {
+            return std::nullopt;
+        }
+        entry.type = PrefStore::Type::String;
+        entry.string_value = column_text(stmt, 4);
+        return entry;
+    default:
+        return std::nullopt;
+    }
+}
+
+Result load(sqlite3* db, const std::filesystem::path& file, Loaded& loaded, int& unknown) {
     Stmt stmt;
-    if (auto error = prepare(db, "SELECT key, type, ivalue, fvalue, svalue FROM prefs", stmt)) {
-        return error;
+    if (prepare(db, "SELECT key, type, ivalue, fvalue, svalue FROM prefs", stmt)) {
+        return failure_of(db, file);
     }
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        PrefStore::Entry entry;
-        switch (sqlite3_column_int(stmt.get(), 1)) {
-        case kIntCode:
-            entry.type = PrefStore::Type::Int;
-            entry.int_value = static_cast<int>(sqlite3_column_int64(stmt.get(), 2));
-            break;
-        case kFloatCode:
-            entry.type = PrefStore::Type::Float;
-            entry.float_value = std::bit_cast<float>(
-                static_cast<std::uint32_t>(sqlite3_column_int64(stmt.get(), 2)));
-            break;
-        case kStringCode:
-            entry.type = PrefStore::Type::String;
-            entry.string_value = column_text(stmt.get(), 4);
-            break;
-        default:
+        if (auto entry = read_row(stmt.get())) {
+            loaded.emplace_back(column_text(stmt.get(), 0), std::move(*entry));
+        } else {
             ++unknown;
-            continue;
         }
-        loaded.emplace_back(column_text(stmt.get(), 0), std::move(entry));
     }
     if (rc != SQLITE_DONE) {
-        return sqlite3_errmsg(db);
+        return failure_of(db, file);
     }
     return std::nullopt;
 }
 
-// Opens the file and checks that it is a sound preference file; returns the reason if not.
-std::optional<std::string> try_open(const std::filesystem::path& file, DbHandle& db, Loaded& loaded,
-                                    int& unknown) {
+// Opens the file for writing and checks that it is a sound preference file.
+Result try_open(const std::filesystem::path& file, DbHandle& db, Loaded& loaded, int& unknown) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
-        return raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return raw != nullptr ? failure_of(raw, file) : Failure{sqlite3_errstr(rc), false};
     }
     sqlite3_busy_timeout(raw, 250);
-    for (auto step : {check_integrity, check_schema}) {
-        if (auto error = step(raw)) {
-            return error;
+    if (sqlite3_db_readonly(raw, "main") == 1) {
+        return Failure{"the file or its folder is read-only", false};
+    }
+    if (auto failure = check_integrity(raw, file)) {
+        return failure;
+    }
+    if (auto failure = check_schema(raw, file, true)) {
+        return failure;
+    }
+    // A write rolled back finds a file that refuses writes (a bad header) now, not at every save.
+    if (exec(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL") ||
+        exec(raw, "BEGIN IMMEDIATE; PRAGMA user_version = 0; ROLLBACK")) {
+        return failure_of(raw, file);
+    }
+    return load(raw, file, loaded, unknown);
+}
+
+// A file URI for SQLite: every byte outside the unreserved set is escaped.
+std::string file_uri(const std::filesystem::path& file, std::string_view query) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.native()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            constexpr std::string_view kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4U];
+            uri += kHex[c & 0xFU];
         }
     }
-    if (auto error = exec(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL")) {
-        return error;
+    uri += query;
+    return uri;
+}
+
+// Reads a file that cannot be written now. Without its shared-memory file (which a full disk or a
+// read-only folder keeps from being made) a WAL file opens only as immutable, which is sound
+// while no journal beside it holds changes.
+Result read_only(const std::filesystem::path& file, Loaded& loaded, int& unknown) {
+    std::error_code error;
+    const auto wal = std::filesystem::path(file.string() + "-wal");
+    const bool journal_empty =
+        !std::filesystem::exists(wal, error) || std::filesystem::file_size(wal, error) == 0;
+    Result last;
+    for (const std::string_view query : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        if (query.ends_with("immutable=1") && !journal_empty) {
+            break;
+        }
+        loaded.clear();
+        unknown = 0;
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(file_uri(file, query).c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const DbHandle db(raw);
+        if (rc != SQLITE_OK) {
+            last = raw != nullptr ? failure_of(raw, file) : Failure{sqlite3_errstr(rc), false};
+            continue;
+        }
+        last = check_integrity(raw, file);
+        if (!last) {
+            last = check_schema(raw, file, false);
+        }
+        if (!last) {
+            last = load(raw, file, loaded, unknown);
+        }
+        if (!last || last->damaged) {
+            return last;
+        }
     }
-    return load(raw, loaded, unknown);
+    loaded.clear();
+    unknown = 0;
+    return last;
 }
 
 std::string utc_stamp() {
@@ -240,7 +379,27 @@ std::unique_ptr<PrefDb> PrefDb::open(const std::filesystem::path& file, const Pr
                                      Loaded& loaded) {
     DbHandle db;
     int unknown = 0;
-    if (auto reason = try_open(file, db, loaded, unknown)) {
+    auto report_unknown = [&] {
+        if (unknown > 0) {
+            write_log(log, "prefs: ignored " + std::to_string(unknown) +
+                               " stored values of unknown type in " + quoted(file));
+        }
+    };
+    Result failure = try_open(file, db, loaded, unknown);
+    if (failure && !failure->damaged) {
+        // The file is sound as far as anyone can tell: it stays where it is, untouched.
+        db.reset();
+        const std::string reason = failure->reason;
+        failure = read_only(file, loaded, unknown);
+        if (!failure || !failure->damaged) {
+            write_log(log, "prefs: cannot write " + quoted(file) + " (" + reason + "); " +
+                               (failure ? "playing on from memory" : "playing on with its values") +
+                               ", saving when it can");
+            report_unknown();
+            return nullptr;
+        }
+    }
+    if (failure) {
         db.reset();
         loaded.clear();
         unknown = 0;
@@ -249,32 +408,50 @@ std::unique_ptr<PrefDb> PrefDb::open(const std::filesystem::path& file, const Pr
         std::error_code error;
         std::filesystem::rename(file, aside, error);
         if (error) {
-            write_log(log, "prefs: " + quoted(file) + " is unreadable (" + *reason +
+            write_log(log, "prefs: " + quoted(file) + " is unreadable (" + failure->reason +
                                ") and could not be moved aside (" + error.message() +
                                "); changes will not be saved");
             return nullptr;
         }
-        write_log(log, "prefs: " + quoted(file) + " is unreadable (" + *reason +
+        write_log(log, "prefs: " + quoted(file) + " is unreadable (" + failure->reason +
                            "); moved aside to " + quoted(aside) + "; starting fresh");
         if (auto again = try_open(file, db, loaded, unknown)) {
-            write_log(log, "prefs: cannot create " + quoted(file) + " (" + *again +
-                               "); changes will not be saved");
+            write_log(log, "prefs: cannot create " + quoted(file) + " (" + again->reason +
+                               "); playing on from memory, saving when it can");
             return nullptr;
         }
     }
-    if (unknown > 0) {
-        write_log(log, "prefs: ignored " + std::to_string(unknown) +
-                           " stored values of unknown type in " + quoted(file));
+    report_unknown();
+    std::string error;
+    auto result = prepared(db.release(), file, error);
+    if (!result) {
+        write_log(log, "prefs: cannot prepare writes to " + quoted(file) + " (" + error + ")");
     }
-    auto result = std::unique_ptr<PrefDb>(new PrefDb(db.release(), file));
-    Stmt upsert;
-    Stmt delete_all;
-    if (auto error = prepare(result->db_, kUpsert, upsert)) {
-        write_log(log, "prefs: cannot prepare writes to " + quoted(file) + " (" + *error + ")");
+    return result;
+}
+
+std::unique_ptr<PrefDb> PrefDb::reopen(const std::filesystem::path& file, std::string& error) {
+    DbHandle db;
+    Loaded ignored;
+    int unknown = 0;
+    if (auto failure = try_open(file, db, ignored, unknown)) {
+        error = failure->reason;
         return nullptr;
     }
-    if (auto error = prepare(result->db_, "DELETE FROM prefs", delete_all)) {
-        write_log(log, "prefs: cannot prepare writes to " + quoted(file) + " (" + *error + ")");
+    return prepared(db.release(), file, error);
+}
+
+std::unique_ptr<PrefDb> PrefDb::prepared(sqlite3* db, const std::filesystem::path& file,
+                                         std::string& error) {
+    auto result = std::unique_ptr<PrefDb>(new PrefDb(db, file));
+    Stmt upsert;
+    Stmt delete_all;
+    if (auto failed = prepare(result->db_, kUpsert, upsert)) {
+        error = *failed;
+        return nullptr;
+    }
+    if (auto failed = prepare(result->db_, "DELETE FROM prefs", delete_all)) {
+        error = *failed;
         return nullptr;
     }
     result->upsert_ = upsert.release();

@@ -34,10 +34,15 @@ struct PrefChanges {
 class PrefDb {
 public:
     // Opens the file, or moves a damaged or foreign one aside and starts a fresh one. Fills
-    // `loaded` with the stored keys. Returns nullptr only if no file can be opened at all.
+    // `loaded` with the stored keys. A file that cannot be written now (a full disk, a read-only
+    // folder, mount or file) is never moved: `loaded` holds what could be read of it and the
+    // result is nullptr, as it is when no file can be made at all.
     static std::unique_ptr<PrefDb>
     open(const std::filesystem::path& file, const PrefStore::LogFn& log,
          std::vector<std::pair<std::string, PrefStore::Entry>>& loaded);
+    // Opens a file for writing again once it could not be written, without moving it; nullptr
+    // with the reason while it still cannot be.
+    static std::unique_ptr<PrefDb> reopen(const std::filesystem::path& file, std::string& error);
     ~PrefDb();
     PrefDb(const PrefDb&) = delete;
     PrefDb& operator=(const PrefDb&) = delete;
@@ -48,6 +53,9 @@ public:
 
 private:
     PrefDb(sqlite3* db, std::filesystem::path file);
+    // Takes the connection and prepares the writes; nullptr with the reason if they cannot be.
+    static std::unique_ptr<PrefDb> prepared(sqlite3* db, const std::filesystem::path& file,
+                                            std::string& error);
 
     sqlite3* db_;
     sqlite3_stmt* upsert_ = nullptr;

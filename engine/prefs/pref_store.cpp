@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -45,9 +46,7 @@ PrefStore::PrefStore(std::filesystem::path file, LogFn log) {
     for (auto& [key, entry] : loaded) {
         entries_.insert_or_assign(std::move(key), Slot{std::move(entry)});
     }
-    if (db) {
-        writer_ = std::make_unique<PrefWriter>(std::move(db), std::move(log));
-    }
+    writer_ = std::make_unique<PrefWriter>(std::move(db), file, std::move(log));
 }
 
 PrefStore::~PrefStore() {
@@ -66,7 +65,10 @@ int PrefStore::get_int(std::string_view key) const {
 
 float PrefStore::get_float(std::string_view key) const {
     const Entry* entry = find(key);
-    return entry != nullptr && entry->type == Type::Float ? entry->float_value : 0.0f;
+    // A NaN or an infinity is no value the game stores on purpose: it reads as a missing key.
+    return entry != nullptr && entry->type == Type::Float && std::isfinite(entry->float_value)
+               ? entry->float_value
+               : 0.0f;
 }
 
 const std::string& PrefStore::get_string(std::string_view key) const {

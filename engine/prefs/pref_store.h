@@ -37,7 +37,8 @@ public:
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
 
-    // A missing key, or one holding another type, reads as 0, 0.0f or "".
+    // A missing key, or one holding another type, reads as 0, 0.0f or ""; so does a stored NaN
+    // or infinity.
     int get_int(std::string_view key) const;
     float get_float(std::string_view key) const;
     const std::string& get_string(std::string_view key) const;

@@ -1,12 +1,22 @@
 #include "engine/prefs/pref_writer.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 
 namespace nm {
 
-PrefWriter::PrefWriter(std::unique_ptr<PrefDb> db, PrefStore::LogFn log)
-    : db_(std::move(db)), log_(std::move(log)), thread_([this] { run(); }) {}
+namespace {
+
+// How often changes that could not be saved are tried again with nothing new queued.
+constexpr std::chrono::seconds kRetryInterval{1};
+
+} // namespace
+
+PrefWriter::PrefWriter(std::unique_ptr<PrefDb> db, std::filesystem::path file, PrefStore::LogFn log)
+    // Without a file the opening already said so: that counts as the logged failure.
+    : db_(std::move(db)), file_(std::move(file)), log_(std::move(log)), failing_(db_ == nullptr),
+      thread_([this] { run(); }) {}
 
 PrefWriter::~PrefWriter() {
     {
@@ -35,9 +45,14 @@ void PrefWriter::wait(std::uint64_t ticket) {
 
 void PrefWriter::run() {
     std::unique_lock lock(mutex_);
+    const auto ready = [&] { return stopping_ || !queue_.empty(); };
     for (;;) {
-        work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) {
+        if (unsaved_.empty()) {
+            work_ready_.wait(lock, ready);
+        } else {
+            work_ready_.wait_for(lock, kRetryInterval, ready);
+        }
+        if (stopping_ && queue_.empty()) {
             return;
         }
         std::vector<PrefBatch> batches = std::move(queue_);
@@ -48,20 +63,31 @@ void PrefWriter::run() {
         for (PrefBatch& batch : batches) {
             unsaved_.absorb(std::move(batch));
         }
-        std::string error;
         if (!unsaved_.empty()) {
-            if (db_->commit(unsaved_, error)) {
-                unsaved_ = {};
-            } else if (log_) {
-                log_("prefs: could not save " + std::to_string(unsaved_.writes.size()) +
-                     " changes to \"" + db_->file().string() + "\" (" + error +
-                     "); will retry at the next flush");
-            }
+            save();
         }
 
         lock.lock();
         done_ = ticket;
         work_done_.notify_all();
+    }
+}
+
+void PrefWriter::save() {
+    std::string error;
+    if (!db_) {
+        db_ = PrefDb::reopen(file_, error);
+    }
+    if (db_ && db_->commit(unsaved_, error)) {
+        unsaved_ = {};
+        if (std::exchange(failing_, false) && log_) {
+            log_("prefs: saving to \"" + file_.string() + "\" again");
+        }
+        return;
+    }
+    if (!std::exchange(failing_, true) && log_) {
+        log_("prefs: could not save " + std::to_string(unsaved_.writes.size()) + " changes to \"" +
+             file_.string() + "\" (" + error + "); the game keeps them and saves them when it can");
     }
 }
 

@@ -12,10 +12,12 @@
 namespace nm {
 
 // The worker thread that owns the preference file: the main thread only queues batches here,
-// the worker commits them and keeps a failed commit to retry with the next batch.
+// the worker commits them and keeps a failed commit to retry with the next batch and every
+// second. A failure is logged once, and so is the first save after it.
 class PrefWriter {
 public:
-    PrefWriter(std::unique_ptr<PrefDb> db, PrefStore::LogFn log);
+    // `db` is nullptr while the file cannot be written; the worker opens it when it can.
+    PrefWriter(std::unique_ptr<PrefDb> db, std::filesystem::path file, PrefStore::LogFn log);
     ~PrefWriter(); // commits what is queued, then joins
     PrefWriter(const PrefWriter&) = delete;
     PrefWriter& operator=(const PrefWriter&) = delete;
@@ -27,10 +29,13 @@ public:
 
 private:
     void run();
+    void save(); // worker only
 
     std::unique_ptr<PrefDb> db_;
+    std::filesystem::path file_;
     PrefStore::LogFn log_;
-    PrefChanges unsaved_; // worker only
+    PrefChanges unsaved_;  // worker only
+    bool failing_ = false; // worker only: the last try failed and was logged
 
     std::mutex mutex_;
     std::condition_variable work_ready_;

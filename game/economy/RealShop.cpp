@@ -8,7 +8,7 @@
 #include "game/economy/stored_display.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
-#include "game/state/stored_counts.h"
+#include "game/state/stored_count.h"
 
 #include <array>
 
@@ -19,7 +19,7 @@ NM_REGISTER(RealShop, [](auto& t) {
         .field("prog", &RealShop::prog)
         .field("audioComp", &RealShop::audioComp)
         .handler("loadS", &RealShop::loadS)
-        .handler("openScene", &RealShop::openScene)
+        .scene_handler("openScene", &RealShop::openScene)
         .handler("buySmallBag", &RealShop::buySmallBag)
         .handler("buySmallMiddleBag", &RealShop::buySmallMiddleBag)
         .handler("buyBigBag", &RealShop::buyBigBag)
@@ -61,8 +61,8 @@ const Goods* find_goods(std::string_view product) {
 // Writes the goods and takes one waiting report off its count, in one frame, so the store's
 // next commit holds both or neither: a grant is never repeated after a restart, nor lost.
 void grant(const Goods& g) {
-    counts::add_stored(keys::money, g.coins);
-    counts::add_stored(keys::skill, g.skill);
+    stored::add_to_count(keys::money, g.coins);
+    stored::add_to_count(keys::skill, g.skill);
     if (&g == &kNoAds) {
         nm::Prefs::set_int(keys::noads, 1);
     }

@@ -9,7 +9,7 @@
 #include "game/economy/stored_display.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
-#include "game/state/stored_counts.h"
+#include "game/state/stored_count.h"
 
 #include <array>
 #include <utility>
@@ -76,7 +76,7 @@ bool purchases::pay(int price, int skill_points, std::string_view owned_key, boo
         }
         return false;
     }
-    counts::add_stored(keys::skill, skill_points);
+    stored::add_to_count(keys::skill, skill_points);
     // The balance was checked above, so it never goes below 0.
     nm::Prefs::set_int(keys::money, nm::Prefs::get_int(keys::money) - price);
     return true;
@@ -131,7 +131,7 @@ void purchases::armor60Get() {
 void purchases::buyPatrons() {
     // A short balance for ammunition is not even logged.
     if (pay(800, 50, kNotOwned, false)) {
-        counts::add_stored(keys::patron, kRoundsPerPurchase);
+        stored::add_to_count(keys::patron, kRoundsPerPurchase);
         buyTune();
     }
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/state/keys.h"
-#include "game/state/stored_counts.h"
+#include "game/state/stored_count.h"
 
 namespace rewarded_video {
 
@@ -12,7 +12,7 @@ void pay(nm::ShowResult result) {
         nm::Log::write("skipped");
         break;
     case nm::ShowResult::Finished:
-        counts::add_stored(keys::money, kReward);
+        stored::add_to_count(keys::money, kReward);
         break;
     case nm::ShowResult::Failed:
         break;

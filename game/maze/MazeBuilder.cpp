@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 NM_REGISTER(MazeBuilder, [](auto& t) {
     t.field("rows", &MazeBuilder::rows);
@@ -58,9 +59,51 @@ nm::Vec3 MazeBuilder::cell_center(int row, int column) const {
             origin.z - (static_cast<float>(row) + 0.5f) * cell};
 }
 
+namespace {
+
+// True when `o` is `root` or lies under it.
+bool within(const nm::Object& o, const nm::Object& root) {
+    for (const nm::Object* at = &o; at != nullptr; at = at->parent()) {
+        if (at == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void MazeBuilder::awake() {
+    check_template(wallTemplate.get(), wallParent.get(), "wallTemplate", "wallParent");
+    for (std::size_t kind = 0; kind < templates.size(); ++kind) {
+        check_template(templates[kind].get(), kind < parents.size() ? parents[kind].get() : nullptr,
+                       "templates", "parents");
+    }
     build_walls();
     place_pickups();
+}
+
+// A template that holds this builder would build the maze again in every copy, and copies placed
+// inside their own template would be copied again with every next one: either grows without end.
+void MazeBuilder::check_template(const nm::Object* source, const nm::Object* parent,
+                                 const char* field, const char* parent_field) const {
+    if (source == nullptr) {
+        return;
+    }
+    const auto fail = [&](const char* which, const std::string& why) {
+        nm::Runtime& rt = nm::Runtime::current();
+        const nm::SceneEntry* entry = rt.catalogue().find(nm::SceneManager::active_scene_index());
+        const std::string file = entry != nullptr ? entry->file.string() : rt.scene().name();
+        throw nm::DataError(file + ": object \"" + object().name() +
+                            "\": component \"MazeBuilder\": field \"" + which + "\": " + why);
+    };
+    if (within(object(), *source)) {
+        fail(field, "the template \"" + source->name() + "\" holds this MazeBuilder");
+    }
+    if (parent != nullptr && within(*parent, *source)) {
+        fail(parent_field, "the parent \"" + parent->name() + "\" lies inside its template \"" +
+                               source->name() + "\"");
+    }
 }
 
 void MazeBuilder::build_walls() {

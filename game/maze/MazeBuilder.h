@@ -59,6 +59,9 @@ public:
 
 private:
     void awake() override;
+    // Throws a DataError naming the scene file when copies of `source` would never end.
+    void check_template(const nm::Object* source, const nm::Object* parent, const char* field,
+                        const char* parent_field) const;
     void build_walls();
     void place_pickups();
 };

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
 #include "game/state/keys.h"
+#include "game/state/stored_count.h"
 
 NM_REGISTER(Shoot, [](auto& t) {
     t.field("pool", &Shoot::pool)
@@ -19,8 +20,7 @@ void Shoot::awake() {
 }
 
 void Shoot::shoot() {
-    const int rounds = nm::Prefs::get_int(keys::patron);
-    if (nm::Prefs::get_int(keys::Gun) != 1 || rounds < 1 || pool == nullptr) {
+    if (nm::Prefs::get_int(keys::Gun) != 1 || stored::count(keys::patron) < 1 || pool == nullptr) {
         return;
     }
     // The shot leaves where the muzzle flash shows, along the gun, which follows the view.
@@ -33,7 +33,7 @@ void Shoot::shoot() {
         fire->set_active(true);
         invoke("fireDes", kFlashTime);
     }
-    nm::Prefs::set_int(keys::patron, rounds - 1);
+    stored::add_to_count(keys::patron, -1);
 }
 
 void Shoot::fireDes() {

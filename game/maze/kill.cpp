@@ -10,8 +10,8 @@
 #include "engine/render/creature_components.h"
 #include "game/maze/spidersbehavior.h"
 #include "game/state/keys.h"
-#include "game/state/stored_counts.h"
 #include "game/state/names.h"
+#include "game/state/stored_count.h"
 
 #include <algorithm>
 
@@ -61,7 +61,7 @@ void kill::on_trigger_enter(nm::Collider& other) {
     if (!o.compare_tag(tags::spider)) {
         return;
     }
-    counts::add_stored(keys::skill, kSkillPerSpider);
+    stored::add_to_count(keys::skill, kSkillPerSpider);
     nm::Transform& t = o.transform();
     t.set_position(t.position() + nm::Vec3{0.0f, t.local_scale().y * 0.5f, 0.0f});
     // Belly up: the raw (180, 0, 0, 0), normalised.

@@ -19,7 +19,7 @@
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
-#include "game/state/stored_counts.h"
+#include "game/state/stored_count.h"
 
 #include <cmath>
 
@@ -62,10 +62,6 @@ void set_active(nm::Object* o, bool on) {
     if (o != nullptr) {
         o->set_active(on);
     }
-}
-
-void add_int(std::string_view key, int amount) {
-    counts::add_stored(key, amount);
 }
 
 // A spider hurts only while its behaviour runs; a shot spider has it switched off.
@@ -159,7 +155,7 @@ void ontrig::fixed_update() {
         t.rotate({q.x + kArrowTurn, q.y - kArrowTurn, q.z + kArrowTurn}, nm::Space::Self);
     }
     if (numOfPatrons != nullptr) {
-        numOfPatrons->text = std::to_string(nm::Prefs::get_int(keys::patron));
+        numOfPatrons->text = std::to_string(stored::count(keys::patron));
     }
 }
 
@@ -189,20 +185,20 @@ void ontrig::on_trigger_enter(nm::Collider& other) {
     } else if (o.name() == names::sweethome2) {
         enter_home(3);
     } else if (o.compare_tag(tags::hell)) {
-        add_int(keys::skill, 2);
+        stored::add_to_count(keys::skill, 2);
         play_pickup_sound();
         health::health1 += 7.0f;
         nm::destroy(o);
     } else if (o.compare_tag(tags::food)) {
-        add_int(keys::skill, 5);
+        stored::add_to_count(keys::skill, 5);
         play_pickup_sound();
         health::health1 += 15.0f;
         nm::destroy(o);
     } else if (o.compare_tag(tags::lastroom)) {
         enter_last_room();
     } else if (o.compare_tag(tags::blaster)) {
-        add_int(keys::skill, 30);
-        add_int(keys::patron, 10);
+        stored::add_to_count(keys::skill, 30);
+        stored::add_to_count(keys::patron, 10);
         play_pickup_sound();
         set_active(buttonSh, true);
         set_active(gun, true);
@@ -210,15 +206,15 @@ void ontrig::on_trigger_enter(nm::Collider& other) {
         o.set_active(false);
         nm::Prefs::set_int(keys::Gun, 1);
     } else if (o.compare_tag(tags::coin)) {
-        add_int(keys::skill, 10);
+        stored::add_to_count(keys::skill, 10);
         play_pickup_sound();
         o.set_active(false);
-        add_int(keys::money, 90);
+        stored::add_to_count(keys::money, 90);
     } else if (o.compare_tag(tags::coinlot)) {
-        add_int(keys::skill, 30);
+        stored::add_to_count(keys::skill, 30);
         play_pickup_sound();
         o.set_active(false);
-        add_int(keys::money, 500);
+        stored::add_to_count(keys::money, 500);
     }
 }
 
@@ -244,7 +240,7 @@ void ontrig::enter_last_room() {
         }
     }
     walls::finish_run();
-    add_int(keys::skill, 100);
+    stored::add_to_count(keys::skill, 100);
     play_pickup_sound();
     nm::Prefs::set_int(keys::Value, kDefaultSpawn);
     nm::Prefs::set_int(keys::d, 0);

@@ -38,7 +38,7 @@ NM_REGISTER(functional, [](auto& t) {
         .handler("Settings", &functional::Settings)
         .handler("Shopping", &functional::Shopping)
         .handler("raiting", &functional::raiting)
-        .handler("openCurrencyScene", &functional::openCurrencyScene)
+        .scene_handler("openCurrencyScene", &functional::openCurrencyScene)
         .handler("changeLng", &functional::changeLng)
         .handler("Inst", &functional::Inst)
         .handler("Leave", &functional::Leave)

@@ -1,10 +1,10 @@
 #include "game/state/product_settings.h"
 
+#include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/services/browser.h"
 
 #include <cassert>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -46,7 +46,7 @@ public:
     std::string link(const nlohmann::json& parent, const std::string& key) const {
         std::string url = text(parent, "links", key);
         if (!nm::Browser::is_web_address(url)) {
-            fail("links." + key, "must be an http or https address, got \"" + url + "\"");
+            fail("links." + key, "must be an http or https address, got " + nm::text_excerpt(url));
         }
         return url;
     }
@@ -58,16 +58,7 @@ private:
 } // namespace
 
 ProductSettings ProductSettings::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        throw nm::DataError(file.string() + ": cannot open the settings file");
-    }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw nm::DataError(file.string() + ": not valid JSON: " + e.what());
-    }
+    const nlohmann::json doc = nm::read_json_file(file, "the settings file");
     if (!doc.is_object()) {
         throw nm::DataError(file.string() + ": the file must hold a JSON object");
     }
@@ -98,7 +89,8 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
     const bool seven_digits = s.video_game_id.size() == 7 &&
                               s.video_game_id.find_first_not_of("0123456789") == std::string::npos;
     if (!seven_digits) {
-        r.fail("ads.videoGameId", "must be a seven-digit number, got \"" + s.video_game_id + "\"");
+        r.fail("ads.videoGameId",
+               "must be a seven-digit number, got " + nm::text_excerpt(s.video_game_id));
     }
     const auto& products = r.object(doc, "", "products");
     for (const char* p : {"small_bag", "mid_bag", "big_bag", "noads"}) {

@@ -184,6 +184,8 @@ TEST_F(Cli, ClosingTheWindowQuitsThroughTheGamesQuit) {
 }
 
 TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
+    // Puts a folder where the file should be.
+    const std::string kFolder = "<folder>";
     struct Case {
         std::string file;
         std::string text;
@@ -211,10 +213,23 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
         {"scenes/catalogue.json", R"({"scenes": [{"index": 0}]})", "start",
          "catalogue.json: each entry of \"scenes\" needs"},
         {"config/settings.json", "{}", "start", "settings.json: field \"titles\": missing"},
+        {"scenes/catalogue.json", R"({"scenes": [{"index": 1e400}]})", "start",
+         "catalogue.json: not valid JSON"},
+        {"scenes/catalogue.json", R"({"scenes": [{"index": -1, "name": "a", "file": "a"}]})",
+         "start", "catalogue.json: each entry of \"scenes\" needs"},
+        {"config/settings.json", R"({"titles": 1e400})", "start", "settings.json: not valid JSON"},
+        {"config/settings.json", kFolder, "start", "settings.json: is a folder"},
+        {"scenes/catalogue.json", kFolder, "start", "catalogue.json: is a folder"},
+        {"scenes/1_maze.json", kFolder, "scene", "1_maze.json: is a folder"},
     };
     for (const auto& c : cases) {
         const fs::path root = copy_data();
-        write_file(root / c.file, c.text);
+        if (c.text == kFolder) {
+            fs::remove(root / c.file);
+            fs::create_directories(root / c.file);
+        } else {
+            write_file(root / c.file, c.text);
+        }
         const Result r = run(headless(c.args == "scene" ? "scene 1\n" : "frames 1\n"),
                              {"NIGHTMAZE_DATA=" + root.string()});
         EXPECT_EQ(r.code, 3) << c.file << ": " << c.text;

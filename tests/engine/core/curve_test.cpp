@@ -13,6 +13,7 @@ class NoObjects : public FieldContext {
 public:
     Object& object_named(std::string_view /*name*/) override { throw DataError("no objects"); }
     const nlohmann::json& environment() const override { return environment_; }
+    bool has_scene(int /*index*/) const override { return true; }
 
 protected:
     std::string locate(const std::string& message) const override { return "SunCurve: " + message; }

@@ -1,8 +1,16 @@
 #include "engine/core/log.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace nm {
 namespace {
@@ -23,6 +31,80 @@ TEST(Log, LinesFromTwoThreadsAreAllKept) {
     EXPECT_EQ(Log::count_containing("worker line"), std::size_t{kLines});
     EXPECT_EQ(Log::count_containing("main line"), std::size_t{kLines});
     Log::set_capture(false);
+}
+
+std::filesystem::path log_path(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("nm_log_" + std::to_string(::getpid()) + "_" + name + ".txt");
+}
+
+std::size_t lines_in(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::size_t n = 0;
+    for (std::string line; std::getline(in, line);) {
+        n += line.starts_with("line ") ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(Log, LinesAreNotWrittenOneByOne) {
+    const auto file = log_path("buffered");
+    Log::set_file(file);
+    for (int i = 0; i < 100; ++i) {
+        Log::write("line " + std::to_string(i));
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    Log::close();
+    EXPECT_EQ(lines_in(file), 100u);
+    std::filesystem::remove(file);
+}
+
+TEST(Log, AWaitingLineIsWrittenOnceItIsASecondOld) {
+    const auto file = log_path("aged");
+    Log::set_file(file);
+    Log::write("line first");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Log::write("line second");
+    EXPECT_EQ(lines_in(file), 2u);
+    Log::close();
+    std::filesystem::remove(file);
+}
+
+// However the game's own code ends, every line written before reaches the file.
+TEST(Log, NoLineIsLostWhenTheGameCrashesOrExits) {
+    struct Case {
+        const char* name;
+        void (*end)();
+        int signal; // 0: a normal exit
+    };
+    const Case cases[] = {
+        {"abort", [] { std::abort(); }, SIGABRT},
+        {"segfault", [] { ::raise(SIGSEGV); }, SIGSEGV},
+        // On a thread of its own, where nothing catches it (the test framework would).
+        {"uncaught", [] { std::thread([] { throw std::runtime_error("lost"); }).join(); }, SIGABRT},
+        {"exit", [] { std::exit(0); }, 0},
+    };
+    for (const Case& c : cases) {
+        const auto file = log_path(c.name);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            Log::set_file(file);
+            for (int i = 0; i < 500; ++i) {
+                Log::write("line " + std::to_string(i));
+            }
+            c.end();
+            ::_exit(99);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (c.signal != 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << status;
+        }
+        EXPECT_EQ(lines_in(file), 500u) << c.name;
+        std::filesystem::remove(file);
+    }
 }
 
 } // namespace

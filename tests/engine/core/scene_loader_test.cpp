@@ -22,7 +22,9 @@ public:
 };
 
 NM_TEST_TYPE(Target, [](auto& t) {
-    t.handler("poke", &Target::poke).handler("poke_with", &Target::poke_with);
+    t.handler("poke", &Target::poke)
+        .handler("poke_with", &Target::poke_with)
+        .scene_handler("open", &Target::poke_with);
 });
 
 // One field of every kind a scene file can set.
@@ -247,6 +249,13 @@ std::string lamp_with(const std::string& component) {
            R"(]}, {"name": "Other", "components": [{"type": "Fields"}]}]})";
 }
 
+// About 20 KB of brackets, deep enough to overflow the stack of a recursive walk.
+std::string nested(int depth) {
+    return R"({"objects": [{"name": "Deep", "components": [{"type": "Fields", "names": )" +
+           std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}]}]}";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SceneLoader, SceneErrors,
     ::testing::Values(
@@ -318,8 +327,69 @@ INSTANTIATE_TEST_SUITE_P(
                  {"odd.json: unknown entry \"templates\""}},
         BadScene{"environment_not_an_object",
                  R"({"environment": [1], "objects": []})",
-                 {"$FILE", "\"environment\" must be an object"}}),
-    [](const auto& info) { return info.param.name; });
+                 {"$FILE", "\"environment\" must be an object"}},
+        BadScene{"folder_included", R"({"objects": [{"include": "parts"}]})", {"parts", "folder"}},
+        BadScene{"nested_too_deeply", nested(10000), {"$FILE", "nested deeper"}},
+        BadScene{"number_beyond_double",
+                 lamp_with(R"({"type": "Fields", "speed": 1e400})"),
+                 {"$FILE", "not valid JSON"}},
+        BadScene{"number_beyond_float",
+                 lamp_with(R"({"type": "Fields", "speed": -1e39})"),
+                 {"$FILE", "object \"Lamp\"", "\"speed\"", "out of range"}},
+        BadScene{"vector_beyond_float",
+                 lamp_with(R"({"type": "Fields", "offset": [0, 1e39, 0]})"),
+                 {"$FILE", "object \"Lamp\"", "\"offset\"", "out of range"}},
+        BadScene{"components_not_a_list",
+                 R"({"objects": [{"name": "Lamp", "components": "Fields"}]})",
+                 {"$FILE", "object \"Lamp\"", "\"components\" must be a list"}}),
+    [](const auto& info) {
+    return info.param.name; });
+
+TEST(SceneLoader, ASceneIndexOfAButtonIsCheckedAtLoad) {
+    test::ScratchFolder folder;
+    const SceneCatalogue catalogue = folder.catalogue({"{}", "{}"});
+    for (const int index : {1, 2, -1}) {
+        const auto file = folder.write(
+            "menu.json", lamp_with(R"({"type": "Target"}, {"type": "Fields", "on_click":
+                {"object": "Lamp", "handler": "Target.open", "arg": )" +
+                                   std::to_string(index) + "}}"));
+        Scene scene("menu", 0);
+        if (index == 1) {
+            EXPECT_NO_THROW(load_scene_file(scene, file, &catalogue));
+            continue;
+        }
+        try {
+            load_scene_file(scene, file, &catalogue);
+            ADD_FAILURE() << "loaded a button to scene " << index;
+        } catch (const DataError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file.string() + ": object \"Lamp\""), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("field \"on_click\""), std::string::npos) << message;
+            EXPECT_NE(message.find("no scene " + std::to_string(index)), std::string::npos)
+                << message;
+        }
+    }
+}
+
+TEST(SceneLoader, EchoedValuesAreCutShort) {
+    test::ScratchFolder folder;
+    const std::string huge(200000, 'x');
+    for (const std::string& text :
+         {lamp_with(R"({"type": "Fields", "speed": ")" + huge + "\"}"),
+          lamp_with(R"({"type": "Fields", ")" + huge + "\": 1}"),
+          R"({"objects": [{"name": ")" + huge + R"(", "components": [{"type": "Nope"}]}]})",
+          R"({"objects": [{"name": 1, "tag": ")" + huge + "\"}]}"}) {
+        const auto file = folder.write("huge.json", text);
+        Scene scene("huge", 0);
+        try {
+            load_scene_file(scene, file);
+            ADD_FAILURE() << "loaded without an error";
+        } catch (const DataError& e) {
+            EXPECT_LT(std::string(e.what()).size(), file.string().size() + 300) << e.what();
+        }
+    }
+}
 
 class SceneLoads : public ::testing::Test {
 protected:

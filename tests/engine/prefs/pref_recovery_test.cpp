@@ -50,6 +50,24 @@ void random_bytes(const std::filesystem::path& path) {
     write_bytes(path, bytes);
 }
 
+// A sound store with one value, then changed by SQL of another program.
+std::function<void(const std::filesystem::path&)> store_then(const char* sql) {
+    return [sql](const std::filesystem::path& path) {
+        PrefStore(path).set_int("a", 1);
+        run_sql(path, sql);
+    };
+}
+
+// A sound store with one value and one byte of its header changed.
+std::function<void(const std::filesystem::path&)> header_byte(std::size_t offset, char value) {
+    return [offset, value](const std::filesystem::path& path) {
+        PrefStore(path).set_int("a", 1);
+        std::string bytes = read_bytes(path);
+        bytes[offset] = value;
+        write_bytes(path, bytes);
+    };
+}
+
 struct BadFile {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
@@ -110,8 +128,49 @@ INSTANTIATE_TEST_SUITE_P(
                                   run_sql(path,
                                           "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");
                               },
-                              "unexpected table layout"}),
+                              "unexpected table layout"},
+                      BadFile{"TriggerInside",
+                              store_then("CREATE TABLE log(x); CREATE TRIGGER t AFTER INSERT ON "
+                                         "prefs BEGIN INSERT INTO log VALUES(1); END"),
+                              "foreign"},
+                      BadFile{"OnlyATriggerBeside",
+                              store_then("CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE "
+                                         "FROM prefs; END"),
+                              "foreign"},
+                      BadFile{"ExtraTable", store_then("CREATE TABLE other(x)"), "foreign"},
+                      BadFile{"NullableType",
+                              [](const std::filesystem::path& path) {
+                                  run_sql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT "
+                                                "NULL, type INTEGER, ivalue INTEGER, fvalue REAL, "
+                                                "svalue TEXT)");
+                              },
+                              "unexpected table layout"},
+                      // The write-version byte of the header says "read-only format".
+                      BadFile{"ReadOnlyHeaderByte", header_byte(18, 3), "readonly"},
+                      // A schema format number newer than any SQLite knows (found by fuzzing).
+                      BadFile{"UnknownSchemaFormat", header_byte(47, 9),
+                              "unsupported file format"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rows whose columns do not hold what their type code says are ignored, with one log line; the
+// sound rows are kept.
+TEST_F(PrefsTest, MismatchedRowsAreIgnored) {
+    PrefStore(file()).set_int("good", 4);
+    run_sql(file(), "INSERT INTO prefs VALUES('int_null', 0, NULL, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('int_text', 0, 'abc', NULL, NULL);"
+                    "INSERT INTO prefs VALUES('int_real', 0, 2.5, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('int_wide', 0, 4294967297, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('float_null', 1, NULL, 1.5, NULL);"
+                    "INSERT INTO prefs VALUES('float_wide', 1, -1, 1.5, NULL);"
+                    "INSERT INTO prefs VALUES('string_null', 2, NULL, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('string_blob', 2, NULL, NULL, x'00ff');"
+                    "INSERT INTO prefs VALUES('type_text', 'int', 1, NULL, NULL);"
+                    "INSERT INTO prefs VALUES('type_unknown', 9, 1, NULL, NULL)");
+    const PrefStore store(file(), logger());
+    EXPECT_EQ(store.dump_json(), R"({"good":{"type":"int","value":4}})");
+    ASSERT_EQ(log_lines().size(), 1u);
+    EXPECT_NE(log_lines()[0].find("ignored 10 stored values"), std::string::npos) << log_lines()[0];
+}
 
 TEST_F(PrefsTest, RepeatedBadFilesGetDistinctNames) {
     for (int round = 0; round < 3; ++round) {

@@ -88,9 +88,12 @@ TEST_F(PrefsTest, ValuesSurviveReopening) {
     ASSERT_NE(store.find("zero"), nullptr);
     EXPECT_EQ(store.find("zero")->type, Type::Int);
     for (std::size_t i = 0; i < floats.size(); ++i) {
-        const float read = store.get_float(float_key(i));
+        // The stored bits come back exactly; the game reads a NaN or infinity as a missing key.
+        ASSERT_NE(store.find(float_key(i)), nullptr);
+        const float read = store.find(float_key(i))->float_value;
         EXPECT_EQ(std::bit_cast<std::uint32_t>(read), std::bit_cast<std::uint32_t>(floats[i]))
             << "float " << i << " = " << floats[i] << " read back as " << read;
+        EXPECT_EQ(store.get_float(float_key(i)), std::isfinite(floats[i]) ? floats[i] : 0.0f) << i;
     }
     EXPECT_EQ(store.get_string("text"), text);
     ASSERT_NE(store.find("empty"), nullptr);
@@ -229,7 +232,8 @@ TEST_F(PrefsTest, FailedCommitIsLoggedAndRetried) {
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     store.flush_and_wait(); // nothing new: the kept batch is retried
-    EXPECT_EQ(log_lines().size(), 1u);
+    ASSERT_EQ(log_lines().size(), 2u);
+    EXPECT_NE(log_lines()[1].find("again"), std::string::npos) << log_lines()[1];
 
     PrefStore reopened(dir_ / "prefs.sqlite");
     EXPECT_EQ(reopened.get_int("a"), 2);

@@ -10,7 +10,7 @@
 #include "game/economy/CGHolder.h"
 #include "game/economy/RealShop.h"
 #include "game/state/keys.h"
-#include "game/state/stored_counts.h"
+#include "game/state/stored_count.h"
 #include "tests/engine/core/core_test_support.h"
 
 #include <climits>
@@ -134,7 +134,7 @@ TEST(StoredCounts, GainsStopAtTheInt32Limits) {
     for (const Case c :
          {Case{0, 90, 90}, Case{INT_MAX - 10, 90, INT_MAX}, Case{INT_MAX, 1, INT_MAX},
           Case{INT_MIN, -1, INT_MIN}, Case{-5, 30, 25}, Case{INT_MAX, -1, INT_MAX - 1}}) {
-        EXPECT_EQ(counts::saturating_add(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+        EXPECT_EQ(stored::saturating_add(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
     }
 }
 

@@ -1,0 +1,90 @@
+// The maze builder refuses templates whose copies would never end: a wall or pickup template
+// that holds the builder, and a parent that lies inside its own template.
+
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/runtime.h"
+#include "tests/engine/core/core_test_support.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* builder; // the MazeBuilder's fields after its rows
+    const char* mentions;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Case kCases[] = {
+    {"WallParentIsTheTemplate", R"("wallTemplate": "Wall", "wallParent": "Wall")",
+     R"(field "wallParent": the parent "Wall" lies inside its template "Wall")"},
+    {"WallParentInsideTheTemplate", R"("wallTemplate": "Wall", "wallParent": "Brick")",
+     R"(field "wallParent": the parent "Brick")"},
+    {"BuilderIsTheWallTemplate", R"("wallTemplate": "Builder")",
+     R"(field "wallTemplate": the template "Builder" holds this MazeBuilder)"},
+    {"TemplateHoldsTheBuilder", R"("wallTemplate": "Level")",
+     R"(field "wallTemplate": the template "Level" holds this MazeBuilder)"},
+    {"PickupParentIsTheTemplate",
+     R"J("symbols": "c", "templates": ["Coin"], "names": ["Coin ({})"], "parents": ["Coin"])J",
+     R"(field "parents": the parent "Coin" lies inside its template "Coin")"},
+    {"BuilderIsAPickupTemplate", R"("symbols": "c", "templates": ["Builder"])",
+     R"(field "templates": the template "Builder" holds this MazeBuilder)"},
+};
+
+class MazeBuilderTemplates : public ::testing::TestWithParam<Case> {
+protected:
+    void open(const std::string& builder) {
+        const std::string scene = R"({"name": "Grid", "objects": [
+            {"name": "Level", "children": [{"name": "Builder", "components": [{"type": "MazeBuilder",
+                "rows": ["##c", "c.#"], )" +
+                                  builder + R"(}]}]},
+            {"name": "Walls"}, {"name": "Coins"}],
+          "templates": [{"name": "Wall", "children": [{"name": "Brick"}]}, {"name": "Coin"}]})";
+        runtime_.emplace(folder_.catalogue({scene}));
+        runtime_->load_scene_now(0);
+    }
+    std::size_t count(const std::string& prefix) {
+        std::size_t n = 0;
+        for (const auto& o : runtime_->scene().objects()) {
+            n += o->name().starts_with(prefix) ? 1 : 0;
+        }
+        return n;
+    }
+
+    nm::test::ScratchFolder folder_;
+    std::optional<nm::Runtime> runtime_;
+};
+
+TEST_P(MazeBuilderTemplates, AreADataErrorNamingTheFileAndObject) {
+    open(GetParam().builder);
+    try {
+        runtime_->frame(1.0 / 60.0);
+        FAIL() << "built without an error";
+    } catch (const nm::DataError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("scene0.json: object \"Builder\": component \"MazeBuilder\""),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(GetParam().mentions), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MazeBuilder, MazeBuilderTemplates, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MazeBuilderTemplates, SoundTemplatesBuildOnce) {
+    open(R"J("wallTemplate": "Wall", "wallParent": "Walls", "symbols": "c",
+            "templates": ["Coin"], "names": ["Coin ({})"], "parents": ["Coins"])J");
+    runtime_->frame(1.0 / 60.0);
+    EXPECT_EQ(count("Wall ("), 2u);
+    EXPECT_EQ(count("Coin ("), 2u);
+}
+
+} // namespace
