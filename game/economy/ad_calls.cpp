@@ -5,6 +5,7 @@
 #include "game/economy/AdmobController.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
+#include "game/state/stored_count.h"
 
 namespace ad_calls {
 
@@ -28,7 +29,7 @@ void pay_for_rewarded_video(nm::ShowResult result) {
     if (result == nm::ShowResult::Skipped) {
         nm::Log::write("skipped");
     } else if (result == nm::ShowResult::Finished) {
-        nm::Prefs::set_int(keys::money, nm::Prefs::get_int(keys::money) + kRewardCoins);
+        stored::add_to_count(keys::money, kRewardCoins);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/prefs/prefs.h"
-#include "game/economy/rewarded_video.h"
+#include "game/economy/ad_calls.h"
 #include "game/economy/stored_display.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
@@ -136,15 +136,13 @@ void purchases::buyPatrons() {
     }
 }
 
+// The callback holds no pointer to the shop: the video may end after the shop is gone.
 void purchases::addMoney() {
-    if (nm::VideoAds::is_ready(rewarded_video::kPlacement)) {
-        // The callback holds no pointer to the shop: the video may end after the shop is gone.
-        nm::VideoAds::show(rewarded_video::kPlacement, &purchases::AdCallbackHandler);
-    }
+    ad_calls::offer_rewarded_video(&purchases::AdCallbackHandler);
 }
 
 void purchases::AdCallbackHandler(nm::ShowResult result) {
-    rewarded_video::pay(result);
+    ad_calls::pay_for_rewarded_video(result);
 }
 
 void purchases::buyTune() {

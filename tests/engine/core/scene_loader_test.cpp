@@ -342,8 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"components_not_a_list",
                  R"({"objects": [{"name": "Lamp", "components": "Fields"}]})",
                  {"$FILE", "object \"Lamp\"", "\"components\" must be a list"}}),
-    [](const auto& info) {
-    return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST(SceneLoader, ASceneIndexOfAButtonIsCheckedAtLoad) {
     test::ScratchFolder folder;
