@@ -75,14 +75,14 @@ TEST(Log, NoLineIsLostWhenTheGameCrashesOrExits) {
     struct Case {
         const char* name;
         void (*end)();
-        int signal; // 0: a normal exit
+        bool crashes;
     };
     const Case cases[] = {
-        {"abort", [] { std::abort(); }, SIGABRT},
-        {"segfault", [] { ::raise(SIGSEGV); }, SIGSEGV},
+        {"abort", [] { std::abort(); }, true},
+        {"segfault", [] { ::raise(SIGSEGV); }, true},
         // On a thread of its own, where nothing catches it (the test framework would).
-        {"uncaught", [] { std::thread([] { throw std::runtime_error("lost"); }).join(); }, SIGABRT},
-        {"exit", [] { std::exit(0); }, 0},
+        {"uncaught", [] { std::thread([] { throw std::runtime_error("lost"); }).join(); }, true},
+        {"exit", [] { std::exit(0); }, false},
     };
     for (const Case& c : cases) {
         const auto file = log_path(c.name);
@@ -97,11 +97,10 @@ TEST(Log, NoLineIsLostWhenTheGameCrashesOrExits) {
         }
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        if (c.signal != 0) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.name << status;
-        } else {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << status;
-        }
+        // The signal goes on to the handler before ours: under a sanitizer that one reports
+        // and exits, so a crash shows only as not a clean exit.
+        const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        EXPECT_EQ(clean, !c.crashes) << c.name << " ended with status " << status;
         EXPECT_EQ(lines_in(file), 500u) << c.name;
         std::filesystem::remove(file);
     }
