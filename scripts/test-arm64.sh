@@ -10,4 +10,4 @@ jobs=$(nproc)
 bash "$root/scripts/setup-arm64.sh"
 bash "$root/scripts/build.sh" "$root/build-arm64" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DNM_BUILD_BENCH=OFF
-ctest --test-dir "$root/build-arm64" --output-on-failure --parallel "$jobs" -LE render
+ctest --test-dir "$root/build-arm64" --output-on-failure --parallel "$jobs" -LE "render|soak"

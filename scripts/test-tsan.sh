@@ -12,4 +12,4 @@ bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebIn
 # randomisation off for the run (Linux 6 randomises more than this compiler's sanitizer allows).
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
     setarch "$(uname -m)" -R ctest --test-dir "$root/build-tsan" --output-on-failure \
-    --parallel "$jobs" -LE render
+    --parallel "$jobs" -LE "render|soak"
