@@ -54,6 +54,7 @@ protected:
     // Opens a screen with "Language" = code and runs one frame.
     void open(const std::string& scene_json, const std::string& code) {
         store_.set_string(keys::Language, code);
+        runtime_.reset(); // one runtime at a time: the old one goes before the next is made
         runtime_ = std::make_unique<nm::Runtime>(folder_.catalogue({scene_json}));
         runtime_->load_scene_now(0);
         runtime_->frame(1.0 / 60.0);
