@@ -1,6 +1,6 @@
-// Every screen of the menus in all four languages, at a 19.5:9 and a 16:9 phone: each text's
-// measured size, placed as the text element places it, fits its element and the screen. The
-// pictures go beside the build (screen_VIEW_LANG_WxH.png) for a look.
+// Every screen of the menus, the maze and the home in all four languages, at a 19.5:9 and a 16:9
+// phone: each text's measured size, placed as the text element places it, fits its element and the
+// screen. The pictures go beside the build (screen_VIEW_LANG_WxH.png) for a look.
 
 #include "engine/app/screen_overlays.h"
 #include "engine/core/object.h"
@@ -43,7 +43,8 @@ constexpr Shape kShapes[] = {{1560, 720, "19.5:9"}, {1280, 720, "16:9"}};
 constexpr const char* kCodes[] = {"Eng", "Ukr", "Esp", "Fra"};
 
 // A screen as the player sees it, with the panels it opens later (the intro story, the rate
-// prompt, the reset question, the loading object) shown, so that their texts are measured too.
+// prompt, the reset question, the maze's info and death texts, the loading object) shown, so that
+// their texts are measured too.
 struct View {
     int scene;
     std::vector<const char*> opened;
@@ -55,6 +56,11 @@ const std::vector<View>& views() {
         {0, {"IntroPanel", "IntroLine0", "IntroLine1", "IntroLine2", "IntroLine3"}, "intro"},
         {0, {"RatePanel"}, "rate"},
         {0, {"Loading"}, "menu_loading"},
+        {1, {}, "maze"},
+        {1, {"SunInfoPanel", "DeathText", "SavedText", "ArmorBadge"}, "maze_panels"},
+        {1, {"Loading"}, "maze_loading"},
+        {2, {}, "home"},
+        {2, {"Loading"}, "home_loading"},
         {4, {}, "info"},
         {4, {"Loading"}, "info_loading"},
         {5, {"YesButton", "NoButton"}, "settings"},
