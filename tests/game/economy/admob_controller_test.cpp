@@ -11,6 +11,7 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/test_services.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,13 +68,7 @@ protected:
     nm::test::ScratchFolder folder_;
     ProductSettings settings_ = ad_settings();
     nm::PrefStore store_;
-    nm::ServicesSystem services_{{.interstitial_load_seconds = 1.0,
-                                  .video_seconds = 5.0,
-                                  .auto_answer = true,
-                                  .placements = {},
-                                  .products = {},
-                                  .screen_size = {1280.0f, 720.0f},
-                                  .purchase_record = {}}};
+    nm::ServicesSystem services_{nm::test::headless_services()};
     nm::Runtime runtime_;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
+#include "tests/support/test_services.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -138,13 +139,7 @@ protected:
 
 TEST_P(ScreenTexts, EveryTextFitsItsElementAndTheScreen) {
     const Shape shape = GetParam();
-    ServicesSystem services({.interstitial_load_seconds = 1.0,
-                             .video_seconds = 5.0,
-                             .auto_answer = true,
-                             .placements = {},
-                             .products = {},
-                             .screen_size = {float(shape.w), float(shape.h)},
-                             .purchase_record = {}});
+    ServicesSystem services(nm::test::headless_services({float(shape.w), float(shape.h)}));
     UiSystem ui;
     RenderSystem render(*window_);
     nm::ScreenOverlays overlays(ui, services);
