@@ -1,18 +1,19 @@
 #include "engine/prefs/prefs.h"
 
-#include <cassert>
+#include "engine/core/engine_context.h"
 
 namespace nm {
 
-PrefStore* Prefs::installed_ = nullptr;
-
-void Prefs::install(PrefStore* store) {
-    installed_ = store;
+PrefStore& Prefs::store(std::source_location where) {
+    PrefStore* store = EngineContext::require(where).prefs;
+    if (store == nullptr) {
+        EngineContext::fail("the engine context has no preference store", where);
+    }
+    return *store;
 }
 
-PrefStore& Prefs::store() {
-    assert(installed_ != nullptr && "Prefs::install was not called");
-    return *installed_;
+bool Prefs::installed(std::source_location where) {
+    return EngineContext::require(where).prefs != nullptr;
 }
 
 } // namespace nm

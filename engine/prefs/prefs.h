@@ -2,17 +2,19 @@
 
 #include "engine/prefs/pref_store.h"
 
+#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace nm {
 
-// The preference store as game scripts see it: static calls on the store the app installed.
+// The preference store as game scripts see it: static calls on the current engine context's
+// store. Without a context, or a context without a store, a call fails naming itself.
 class Prefs {
 public:
-    static void install(PrefStore* store); // nullptr uninstalls
-    static PrefStore& store();             // asserts that one is installed
-    static bool installed() { return installed_ != nullptr; }
+    static PrefStore& store(std::source_location where = std::source_location::current());
+    // Whether the current context has a store (a program may end without one).
+    static bool installed(std::source_location where = std::source_location::current());
 
     static int get_int(std::string_view key) { return store().get_int(key); }
     static float get_float(std::string_view key) { return store().get_float(key); }
@@ -23,9 +25,6 @@ public:
         store().set_string(key, value);
     }
     static void delete_all() { store().delete_all(); }
-
-private:
-    static PrefStore* installed_;
 };
 
 } // namespace nm

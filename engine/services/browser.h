@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,8 @@ public:
     bool open(std::string_view url);
 
     static bool is_web_address(std::string_view url);
-    // The browser of the running program; null when none was installed.
-    static Browser* current();
-    static void install(Browser* b);
+    // The current engine context's browser; null when it has none.
+    static Browser* current(std::source_location where = std::source_location::current());
 
 private:
     std::set<std::string, std::less<>> allowed_;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <source_location>
 #include <string>
 
 struct ProductSettings {
@@ -37,8 +38,10 @@ struct ProductSettings {
     std::set<std::string> links() const { return {home_page, social_page, store_page}; }
     // What the host's services need: the links, the ads' timing and the store's listings.
     nm::ServiceSettings services() const;
-    // The settings of the running program.
-    static const ProductSettings& current();
+    // The settings of the running program, held by its engine context for the run: once the
+    // context goes they are gone too, so no later run reads a stale pointer.
+    static const ProductSettings&
+    current(std::source_location where = std::source_location::current());
     static void install(const ProductSettings* s);
 };
 
