@@ -27,7 +27,7 @@ AudioSystem::AudioSystem(SoundOutput output, AudioDevice::Log log)
 
 AudioSystem::~AudioSystem() = default;
 
-AudioSystem* AudioSystem::current(std::source_location where) {
+AudioSystem* AudioSystem::current(CallSite where) {
     return EngineContext::require(where).audio;
 }
 

@@ -21,7 +21,7 @@ public:
     ~AudioSystem() override;
 
     // The current context's system, or null (then sources play nothing).
-    static AudioSystem* current(std::source_location where = std::source_location::current());
+    static AudioSystem* current(CallSite where = CallSite::here());
 
     // Returns the channel, or -1. An unknown clip name is logged and plays nothing.
     int play(std::string_view clip, float volume, bool loop, bool music);

@@ -16,21 +16,22 @@ EngineContext* EngineContext::current() {
     return g_context;
 }
 
-EngineContext& EngineContext::require(std::source_location where) {
+EngineContext& EngineContext::require(CallSite where) {
     if (g_context == nullptr) {
         fail("no engine context (make one before the first static call)", where);
     }
     return *g_context;
 }
 
-void EngineContext::fail(std::string_view what, const std::source_location& where) {
-    const std::string line = std::string(where.function_name()) + ": " + std::string(what);
+void EngineContext::fail(std::string_view what, const CallSite& where) {
+    const std::string line = std::string(where.function) + " (" + where.file + ":" +
+                             std::to_string(where.line) + "): " + std::string(what);
     Log::write("fatal: " + line);
     std::fprintf(stderr, "nightmaze: %s\n", line.c_str());
     std::abort();
 }
 
-ContextScope::ContextScope(EngineContext& context, std::source_location where) {
+ContextScope::ContextScope(EngineContext& context, CallSite where) {
     if (g_context != nullptr) {
         EngineContext::fail("another engine context is current", where);
     }

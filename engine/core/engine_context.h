@@ -6,7 +6,7 @@
 // a store. Core names the other layers' types only, and depends on none of them.
 
 #include <memory>
-#include <source_location>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,6 +25,19 @@ class ScreenState;
 class ServicesSystem;
 class UiSystem;
 class VideoAdService;
+
+// Where a static call was made from, named in the failure when it finds no context. The
+// compilers' own builtins, since not every supported compiler has std::source_location.
+struct CallSite {
+    static constexpr CallSite here(const char* function = __builtin_FUNCTION(),
+                                   const char* file = __builtin_FILE(),
+                                   int line = __builtin_LINE()) {
+        return CallSite{function, file, line};
+    }
+    const char* function;
+    const char* file;
+    int line;
+};
 
 struct EngineContext {
     EngineContext() = default;
@@ -68,9 +81,27 @@ struct EngineContext {
     // The current context, or null.
     static EngineContext* current();
     // The current context; without one, logs which call needed it and aborts.
-    static EngineContext& require(std::source_location where = std::source_location::current());
+    static EngineContext& require(CallSite where = CallSite::here());
+    // The part in `slot` of the current context; a clear failure naming the call and `what`
+    // when the context lacks it.
+    template <class T>
+    static T& require(T* EngineContext::*slot, std::string_view what, CallSite where) {
+        T* part = require(where).*slot;
+        if (part == nullptr) {
+            fail("the engine context has no " + std::string(what), where);
+        }
+        return *part;
+    }
+    // A part the current context owns, made on first use by the layer that knows its type.
+    template <class T> static T& owned(std::shared_ptr<T> EngineContext::*slot, CallSite where) {
+        EngineContext& context = require(where);
+        if (!(context.*slot)) {
+            context.*slot = std::make_shared<T>();
+        }
+        return *(context.*slot);
+    }
     // Logs `what` with the call that met it and aborts: a static used outside its run.
-    [[noreturn]] static void fail(std::string_view what, const std::source_location& where);
+    [[noreturn]] static void fail(std::string_view what, const CallSite& where);
 
 private:
     template <class T> static const void* tag() {
@@ -83,8 +114,7 @@ private:
 // Makes a context the current one for its own lifetime. One is current at a time.
 class ContextScope {
 public:
-    explicit ContextScope(EngineContext& context,
-                          std::source_location where = std::source_location::current());
+    explicit ContextScope(EngineContext& context, CallSite where = CallSite::here());
     ContextScope(const ContextScope&) = delete;
     ContextScope& operator=(const ContextScope&) = delete;
     ~ContextScope();
@@ -94,8 +124,7 @@ public:
 // as a member. The context must outlive it, and a slot holds one part at a time.
 template <class T> class ContextSlot {
 public:
-    ContextSlot(T& part, T* EngineContext::*slot,
-                std::source_location where = std::source_location::current())
+    ContextSlot(T& part, T* EngineContext::*slot, CallSite where = CallSite::here())
         : context_(EngineContext::require(where)), slot_(slot) {
         if (context_.*slot_ != nullptr) {
             EngineContext::fail("the engine context already holds one", where);

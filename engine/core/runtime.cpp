@@ -17,15 +17,11 @@ Runtime::~Runtime() {
     unload_scene();
 }
 
-Runtime& Runtime::current(std::source_location where) {
-    Runtime* runtime = EngineContext::require(where).runtime;
-    if (runtime == nullptr) {
-        EngineContext::fail("the engine context has no runtime", where);
-    }
-    return *runtime;
+Runtime& Runtime::current(CallSite where) {
+    return EngineContext::require(&EngineContext::runtime, "runtime", where);
 }
 
-bool Runtime::exists(std::source_location where) {
+bool Runtime::exists(CallSite where) {
     return EngineContext::require(where).runtime != nullptr;
 }
 

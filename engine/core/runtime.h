@@ -28,9 +28,9 @@ public:
     ~Runtime();
 
     // The runtime of the current context; a clear failure naming the call without one.
-    static Runtime& current(std::source_location where = std::source_location::current());
+    static Runtime& current(CallSite where = CallSite::here());
     // Whether the current context has a runtime.
-    static bool exists(std::source_location where = std::source_location::current());
+    static bool exists(CallSite where = CallSite::here());
 
     void add_subsystem(Subsystem& s) { subsystems_.push_back(&s); }
     void remove_subsystem(Subsystem& s);

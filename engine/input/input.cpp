@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <memory>
-#include <source_location>
 #include <string>
 
 namespace nm {
@@ -46,12 +44,8 @@ public:
 
 namespace {
 
-InputState& state(std::source_location where = std::source_location::current()) {
-    EngineContext& context = EngineContext::require(where);
-    if (!context.input) {
-        context.input = std::make_shared<InputState>();
-    }
-    return *context.input;
+InputState& state(CallSite where = CallSite::here()) {
+    return EngineContext::owned(&EngineContext::input, where);
 }
 
 Pointer* find_pointer(InputState& s, int id) {
@@ -107,12 +101,11 @@ void move_pointer(InputState& s, int id, Vec2 position, bool down, bool touch) {
     }
 }
 
-Edge& key_edge(Key k, std::source_location where = std::source_location::current()) {
+Edge& key_edge(Key k, CallSite where = CallSite::here()) {
     return state(where).keys[static_cast<std::size_t>(k)];
 }
 
-const Edge* button_edge(std::string_view name,
-                        std::source_location where = std::source_location::current()) {
+const Edge* button_edge(std::string_view name, CallSite where = CallSite::here()) {
     const auto& b = state(where).buttons;
     auto it = b.find(name);
     return it != b.end() ? &it->second : nullptr;

@@ -82,7 +82,7 @@ public:
     static void set_touches(const std::vector<Touch>& touches);
     // Ends the frame's went-down and went-up flags; called once after every frame.
     static void end_frame();
-    // Forgets everything, as a pointer lost without going up.
+    // Forgets everything held, as if each pointer were lost without going up.
     static void reset();
 };
 

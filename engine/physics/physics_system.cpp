@@ -41,7 +41,7 @@ PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {}
 
 PhysicsSystem::~PhysicsSystem() = default;
 
-PhysicsSystem* PhysicsSystem::current(std::source_location where) {
+PhysicsSystem* PhysicsSystem::current(CallSite where) {
     return EngineContext::require(where).physics;
 }
 

@@ -31,7 +31,7 @@ public:
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
     // The current context's system, or null when the program runs without physics.
-    static PhysicsSystem* current(std::source_location where = std::source_location::current());
+    static PhysicsSystem* current(CallSite where = CallSite::here());
 
     PhysicsWorld& world() { return *world_; }
     const PhysicsWorld& world() const { return *world_; }

@@ -4,15 +4,11 @@
 
 namespace nm {
 
-PrefStore& Prefs::store(std::source_location where) {
-    PrefStore* store = EngineContext::require(where).prefs;
-    if (store == nullptr) {
-        EngineContext::fail("the engine context has no preference store", where);
-    }
-    return *store;
+PrefStore& Prefs::store(CallSite where) {
+    return EngineContext::require(&EngineContext::prefs, "preference store", where);
 }
 
-bool Prefs::installed(std::source_location where) {
+bool Prefs::installed(CallSite where) {
     return EngineContext::require(where).prefs != nullptr;
 }
 

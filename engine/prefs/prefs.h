@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/core/engine_context.h"
 #include "engine/prefs/pref_store.h"
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -12,9 +12,9 @@ namespace nm {
 // store. Without a context, or a context without a store, a call fails naming itself.
 class Prefs {
 public:
-    static PrefStore& store(std::source_location where = std::source_location::current());
+    static PrefStore& store(CallSite where = CallSite::here());
     // Whether the current context has a store (a program may end without one).
-    static bool installed(std::source_location where = std::source_location::current());
+    static bool installed(CallSite where = CallSite::here());
 
     static int get_int(std::string_view key) { return store().get_int(key); }
     static float get_float(std::string_view key) { return store().get_float(key); }

@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
-#include <source_location>
 
 namespace nm {
 
@@ -53,7 +52,7 @@ public:
     void destroy() override {}
 };
 
-AdNetwork* network(std::source_location where = std::source_location::current()) {
+AdNetwork* network(CallSite where = CallSite::here()) {
     return EngineContext::require(where).ads;
 }
 

@@ -43,7 +43,7 @@ bool Browser::open(std::string_view url) {
     return true;
 }
 
-Browser* Browser::current(std::source_location where) {
+Browser* Browser::current(CallSite where) {
     return EngineContext::require(where).browser;
 }
 

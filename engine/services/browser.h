@@ -2,9 +2,10 @@
 // Opens web pages in the system browser. Only http and https addresses that the product
 // settings list may be opened, and never through a shell.
 
+#include "engine/core/engine_context.h"
+
 #include <functional>
 #include <set>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,7 @@ public:
 
     static bool is_web_address(std::string_view url);
     // The current engine context's browser; null when it has none.
-    static Browser* current(std::source_location where = std::source_location::current());
+    static Browser* current(CallSite where = CallSite::here());
 
 private:
     std::set<std::string, std::less<>> allowed_;

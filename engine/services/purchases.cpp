@@ -4,13 +4,11 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
-#include <source_location>
-
 namespace nm {
 
 namespace {
 
-PurchaseService* service(std::source_location where = std::source_location::current()) {
+PurchaseService* service(CallSite where = CallSite::here()) {
     return EngineContext::require(where).purchases;
 }
 

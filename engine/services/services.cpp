@@ -45,7 +45,7 @@ ServicesSystem::~ServicesSystem() {
     Ui::set_overlay_insets({});
 }
 
-ServicesSystem* ServicesSystem::current(std::source_location where) {
+ServicesSystem* ServicesSystem::current(CallSite where) {
     return EngineContext::require(where).services;
 }
 

@@ -39,7 +39,7 @@ public:
     ~ServicesSystem() override;
 
     // The current context's, or null.
-    static ServicesSystem* current(std::source_location where = std::source_location::current());
+    static ServicesSystem* current(CallSite where = CallSite::here());
 
     // Reads this frame's pointer press, then runs the services' timers and buttons.
     void begin_frame() override;

@@ -3,12 +3,10 @@
 #include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 
-#include <source_location>
-
 namespace nm {
 
 namespace {
-VideoAdService* service(std::source_location where = std::source_location::current()) {
+VideoAdService* service(CallSite where = CallSite::here()) {
     return EngineContext::require(where).video_ads;
 }
 } // namespace

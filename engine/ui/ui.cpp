@@ -7,8 +7,6 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
-#include <memory>
-#include <source_location>
 #include <stdexcept>
 
 namespace nm {
@@ -25,12 +23,8 @@ public:
 
 namespace {
 
-ScreenState& screen(std::source_location where = std::source_location::current()) {
-    EngineContext& context = EngineContext::require(where);
-    if (!context.screen) {
-        context.screen = std::make_shared<ScreenState>();
-    }
-    return *context.screen;
+ScreenState& screen(CallSite where = CallSite::here()) {
+    return EngineContext::owned(&EngineContext::screen, where);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ UiSystem::UiSystem(std::optional<FontFiles> files) : painter_(std::move(files)) 
 
 UiSystem::~UiSystem() = default;
 
-UiSystem* UiSystem::current(std::source_location where) {
+UiSystem* UiSystem::current(CallSite where) {
     return EngineContext::require(where).ui;
 }
 

@@ -24,7 +24,7 @@ public:
     UiSystem& operator=(const UiSystem&) = delete;
 
     // The current context's, or null.
-    static UiSystem* current(std::source_location where = std::source_location::current());
+    static UiSystem* current(CallSite where = CallSite::here());
 
     // Frame step 1: pointer down, drag, up and click for this frame's pointers.
     void begin_frame() override;

@@ -100,7 +100,7 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
     return s;
 }
 
-const ProductSettings& ProductSettings::current(std::source_location where) {
+const ProductSettings& ProductSettings::current(nm::CallSite where) {
     const auto* s = nm::EngineContext::require(where).setting<ProductSettings>();
     if (s == nullptr) {
         nm::EngineContext::fail("the engine context has no product settings", where);

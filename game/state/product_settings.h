@@ -4,11 +4,11 @@
 // start-up, so a missing or malformed entry stops the game with a message naming it.
 
 #include "engine/app/host.h"
+#include "engine/core/engine_context.h"
 
 #include <filesystem>
 #include <map>
 #include <set>
-#include <source_location>
 #include <string>
 
 struct ProductSettings {
@@ -40,8 +40,7 @@ struct ProductSettings {
     nm::ServiceSettings services() const;
     // The settings of the running program, held by its engine context for the run: once the
     // context goes they are gone too, so no later run reads a stale pointer.
-    static const ProductSettings&
-    current(std::source_location where = std::source_location::current());
+    static const ProductSettings& current(nm::CallSite where = nm::CallSite::here());
     static void install(const ProductSettings* s);
 };
 

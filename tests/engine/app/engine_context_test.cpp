@@ -62,17 +62,17 @@ TEST_F(EngineContextTest, TwoRunsOneAfterAnotherShareNothing) {
 
 TEST(EngineContextDeathTest, AStaticCalledWithNoContextFailsNamingTheCall) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_DEATH((void)Input::get_key(Key::Space), "Input::get_key.*no engine context");
-    EXPECT_DEATH((void)Prefs::get_int("Seen"), "Prefs::get_int.*no engine context");
-    EXPECT_DEATH((void)Time::delta_time(), "Time::delta_time.*no engine context");
-    EXPECT_DEATH((void)Ui::screen_size(), "Ui::screen_size.*no engine context");
+    EXPECT_DEATH((void)Input::get_key(Key::Space), "get_key .*input.cpp.*no engine context");
+    EXPECT_DEATH((void)Prefs::get_int("Seen"), "get_int .*prefs.h.*no engine context");
+    EXPECT_DEATH((void)Time::delta_time(), "delta_time .*runtime.h.*no engine context");
+    EXPECT_DEATH((void)Ui::screen_size(), "screen_size .*ui.cpp.*no engine context");
     // A context that lacks the part the call needs says which part.
     EXPECT_DEATH(
         {
             const ScopedContext context;
             (void)Prefs::get_int("Seen");
         },
-        "Prefs::get_int.*no preference store");
+        "get_int .*prefs.h.*no preference store");
 }
 
 } // namespace
