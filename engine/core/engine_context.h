@@ -45,7 +45,8 @@ struct EngineContext {
     EngineContext& operator=(const EngineContext&) = delete;
     ~EngineContext() = default;
 
-    // Joined by the parts themselves for their lifetime (see ContextSlot); null when absent.
+    // Joined through a ContextSlot for their lifetime (a subsystem keeps its own; the owner of a
+    // store or a browser keeps one beside it); null when absent.
     Runtime* runtime = nullptr;
     PhysicsSystem* physics = nullptr;
     UiSystem* ui = nullptr;
@@ -134,8 +135,6 @@ public:
     ContextSlot(const ContextSlot&) = delete;
     ContextSlot& operator=(const ContextSlot&) = delete;
     ~ContextSlot() { context_.*slot_ = nullptr; }
-
-    EngineContext& context() const { return context_; }
 
 private:
     EngineContext& context_;
