@@ -14,6 +14,8 @@ public:
 };
 
 void frame_with_idle_behaviours(benchmark::State& state) {
+    nm::EngineContext context;
+    const nm::ContextScope current(context);
     nm::Runtime rt{nm::SceneCatalogue{}};
     const auto count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {

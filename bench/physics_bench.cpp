@@ -147,6 +147,8 @@ void build_maze(nm::Scene& scene) {
 
 // One frame holding one fixed step; state.range(0) says whether physics runs.
 void BM_MazeFrame(benchmark::State& state) {
+    nm::EngineContext context;
+    const nm::ContextScope current(context);
     std::optional<nm::PhysicsSystem> physics;
     if (state.range(0) != 0) {
         physics.emplace();

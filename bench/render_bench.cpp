@@ -187,8 +187,10 @@ void BM_SceneFrame(benchmark::State& state) {
             }
         }
     } remove_after{prefs_file};
+    nm::EngineContext context;
+    const nm::ContextScope current(context);
     nm::PrefStore store(prefs_file);
-    nm::Prefs::install(&store);
+    context.prefs = &store;
     nm::PhysicsSystem physics;
     nm::UiSystem ui;
     nm::ServicesSystem services({});
@@ -293,7 +295,6 @@ void BM_SceneFrame(benchmark::State& state) {
     std::printf("render_bench frame %.3f ms world %.3f ms draws %d/%d tris %lld/%lld msaa %s\n",
                 whole_ms, world_ms, whole_stats.draw_calls, world_stats.draw_calls,
                 whole_stats.triangles, world_stats.triangles, g_msaa ? "on" : "off");
-    nm::Prefs::install(nullptr);
 }
 
 // Reads our own options and leaves the rest for the benchmark library.

@@ -74,8 +74,10 @@ int main() {
     const auto dir =
         std::filesystem::temp_directory_path() / ("nm_shots_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    nm::EngineContext context;
+    const nm::ContextScope current(context);
     nm::PrefStore store(dir / "prefs.sqlite");
-    nm::Prefs::install(&store);
+    context.prefs = &store;
     nm::Prefs::set_int(keys::Gun, 1);
     nm::Prefs::set_int(keys::patron, kShots + 1);
 
@@ -125,7 +127,6 @@ int main() {
         }
         report(kShots, runtime);
     }
-    nm::Prefs::install(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;

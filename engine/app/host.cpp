@@ -4,6 +4,7 @@
 #include "engine/app/screen_overlays.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/register_types.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
@@ -13,7 +14,6 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs_subsystem.h"
 #include "engine/qa/autopilot.h"
 #include "engine/qa/scenario.h"
@@ -115,8 +115,6 @@ public:
         if (audio_.silent()) {
             std::cerr << "nightmaze: no sound device found, playing silent\n";
         }
-        Prefs::install(&store_);
-        Browser::install(&browser_);
         // Full-screen ads take the presses before the interface sees them.
         runtime_.add_subsystem(services_);
         runtime_.add_subsystem(ui_);
@@ -147,8 +145,6 @@ public:
     ~Host() override {
         Ui::set_input_blocker({});
         Ui::set_sound_player({});
-        Browser::install(nullptr);
-        Prefs::install(nullptr);
     }
 
     int run() {
@@ -282,6 +278,7 @@ private:
     PrefsSubsystem prefs_frame_;
     InputFrame input_frame_;
     Browser browser_;
+    ContextSlot<Browser> browser_joined_{browser_, &EngineContext::browser};
     AudioSystem audio_;
     ServicesSystem services_;
     UiSystem ui_;
@@ -289,6 +286,9 @@ private:
     // Declared before the runtime so that the renderer outlives the scene's teardown.
     std::unique_ptr<Screen> screen_;
     Runtime runtime_;
+    // After the runtime: the store leaves the context before the last scene is torn down, so
+    // that what the run left undone waits on disk for the next start.
+    ContextSlot<PrefStore> store_joined_{store_, &EngineContext::prefs};
     int frames_shown_ = 0;
 };
 
@@ -307,6 +307,10 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         return 0;
     }
     try {
+        // Everything the run shares, for as long as it runs: the game's settings join it as
+        // they load, and every part the host makes below.
+        EngineContext context;
+        const ContextScope current(context);
         Registry& registry = Registry::instance();
         register_ui_types(registry);
         register_services_types(registry);

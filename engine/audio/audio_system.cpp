@@ -6,7 +6,6 @@
 namespace nm {
 
 namespace {
-AudioSystem* g_audio = nullptr;
 // The device plays music on a channel of its own; sources see it as this one.
 constexpr int kMusicChannel = -2;
 } // namespace
@@ -24,17 +23,12 @@ AudioSystem::AudioSystem(SoundOutput output, AudioDevice::Log log)
             clips_.emplace(clip.name, device_.load(clip));
         }
     }
-    g_audio = this;
 }
 
-AudioSystem::~AudioSystem() {
-    if (g_audio == this) {
-        g_audio = nullptr;
-    }
-}
+AudioSystem::~AudioSystem() = default;
 
-AudioSystem* AudioSystem::current() {
-    return g_audio;
+AudioSystem* AudioSystem::current(CallSite where) {
+    return EngineContext::require(where).audio;
 }
 
 int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music) {

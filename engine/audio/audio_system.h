@@ -4,6 +4,7 @@
 // platform event "sound.play CLIP", so that QA scripts can tell which sounds a scene made.
 
 #include "engine/audio/audio_device.h"
+#include "engine/core/engine_context.h"
 #include "engine/core/subsystem.h"
 
 #include <map>
@@ -19,8 +20,8 @@ public:
     AudioSystem& operator=(const AudioSystem&) = delete;
     ~AudioSystem() override;
 
-    // The system of the running program, or null (then sources play nothing).
-    static AudioSystem* current();
+    // The current context's system, or null (then sources play nothing).
+    static AudioSystem* current(CallSite where = CallSite::here());
 
     // Returns the channel, or -1. An unknown clip name is logged and plays nothing.
     int play(std::string_view clip, float volume, bool loop, bool music);
@@ -33,6 +34,7 @@ public:
     bool silent() const { return device_.silent(); }
 
 private:
+    ContextSlot<AudioSystem> joined_{*this, &EngineContext::audio};
     AudioDevice device_;
     std::map<std::string, ClipId, std::less<>> clips_;
     int music_channel_ = -1;

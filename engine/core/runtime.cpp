@@ -5,33 +5,24 @@
 #include "engine/core/scene_loader.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace nm {
 
-namespace {
-Runtime* g_current = nullptr;
-} // namespace
-
 Runtime::Runtime(SceneCatalogue catalogue) : catalogue_(std::move(catalogue)) {
-    assert(g_current == nullptr);
-    g_current = this;
     scene_ = std::make_unique<Scene>("", -1);
 }
 
 Runtime::~Runtime() {
     unload_scene();
-    g_current = nullptr;
 }
 
-Runtime& Runtime::current() {
-    assert(g_current != nullptr);
-    return *g_current;
+Runtime& Runtime::current(CallSite where) {
+    return EngineContext::require(&EngineContext::runtime, "runtime", where);
 }
 
-bool Runtime::exists() {
-    return g_current != nullptr;
+bool Runtime::exists(CallSite where) {
+    return EngineContext::require(where).runtime != nullptr;
 }
 
 void Runtime::remove_subsystem(Subsystem& s) {

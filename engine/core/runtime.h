@@ -1,8 +1,9 @@
 #pragma once
 // The frame loop and everything a running game shares: the loaded scene, time, the delayed-work
-// queue, scene loads and quitting. One runtime exists at a time; scripts reach it through the
-// static facades below (Time, SceneManager, Application) and the free functions.
+// queue, scene loads and quitting. A runtime joins the current engine context; scripts reach it
+// through the static facades below (Time, SceneManager, Application) and the free functions.
 
+#include "engine/core/engine_context.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_catalogue.h"
 #include "engine/core/scheduler.h"
@@ -26,8 +27,10 @@ public:
     Runtime& operator=(const Runtime&) = delete;
     ~Runtime();
 
-    static Runtime& current();
-    static bool exists();
+    // The runtime of the current context; a clear failure naming the call without one.
+    static Runtime& current(CallSite where = CallSite::here());
+    // Whether the current context has a runtime.
+    static bool exists(CallSite where = CallSite::here());
 
     void add_subsystem(Subsystem& s) { subsystems_.push_back(&s); }
     void remove_subsystem(Subsystem& s);
@@ -87,6 +90,7 @@ private:
     void destroy_now(Component& c);
     template <class Fn> void each_live(Fn&& fn);
 
+    ContextSlot<Runtime> joined_{*this, &EngineContext::runtime};
     SceneCatalogue catalogue_;
     std::unique_ptr<Scene> scene_;
     Scheduler scheduler_;

@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/core/engine_context.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -24,7 +26,11 @@ struct Edge {
     void end_frame() { down = up = false; }
 };
 
-struct State {
+} // namespace
+
+// The run's input, kept in its engine context.
+class InputState {
+public:
     std::array<Edge, static_cast<std::size_t>(Key::Count)> keys{};
     std::map<std::string, float, std::less<>> axes;
     std::map<std::string, float, std::less<>> device_axes;
@@ -36,19 +42,19 @@ struct State {
     bool cursor_locked = false;
 };
 
-State& state() {
-    static State s;
-    return s;
+namespace {
+
+InputState& state(CallSite where = CallSite::here()) {
+    return EngineContext::owned(&EngineContext::input, where);
 }
 
-Pointer* find_pointer(int id) {
-    auto& ps = state().pointers;
+Pointer* find_pointer(InputState& s, int id) {
+    auto& ps = s.pointers;
     auto it = std::find_if(ps.begin(), ps.end(), [id](const Pointer& p) { return p.id == id; });
     return it != ps.end() ? &*it : nullptr;
 }
 
-void rebuild_touches() {
-    State& s = state();
+void rebuild_touches(InputState& s) {
     s.touches.clear();
     for (const Pointer& p : s.pointers) {
         if (!p.touch) {
@@ -66,9 +72,9 @@ void rebuild_touches() {
     }
 }
 
-void move_pointer(int id, Vec2 position, bool down, bool touch) {
-    auto& ps = state().pointers;
-    Pointer* p = find_pointer(id);
+void move_pointer(InputState& s, int id, Vec2 position, bool down, bool touch) {
+    auto& ps = s.pointers;
+    Pointer* p = find_pointer(s, id);
     if (p == nullptr) {
         if (!down) {
             return;
@@ -91,16 +97,16 @@ void move_pointer(int id, Vec2 position, bool down, bool touch) {
     p->held = down;
     p->touch = touch;
     if (touch) {
-        rebuild_touches();
+        rebuild_touches(s);
     }
 }
 
-Edge& key_edge(Key k) {
-    return state().keys[static_cast<std::size_t>(k)];
+Edge& key_edge(Key k, CallSite where = CallSite::here()) {
+    return state(where).keys[static_cast<std::size_t>(k)];
 }
 
-const Edge* button_edge(std::string_view name) {
-    const auto& b = state().buttons;
+const Edge* button_edge(std::string_view name, CallSite where = CallSite::here()) {
+    const auto& b = state(where).buttons;
     auto it = b.find(name);
     return it != b.end() ? &it->second : nullptr;
 }
@@ -187,19 +193,19 @@ const std::vector<Pointer>& Input::pointers() {
     return state().pointers;
 }
 const Pointer* Input::pointer(int id) {
-    return find_pointer(id);
+    return find_pointer(state(), id);
 }
 
 bool Input::get_pointer(int id) {
-    const Pointer* p = find_pointer(id);
+    const Pointer* p = find_pointer(state(), id);
     return p != nullptr && p->held;
 }
 bool Input::get_pointer_down(int id) {
-    const Pointer* p = find_pointer(id);
+    const Pointer* p = find_pointer(state(), id);
     return p != nullptr && p->went_down;
 }
 bool Input::get_pointer_up(int id) {
-    const Pointer* p = find_pointer(id);
+    const Pointer* p = find_pointer(state(), id);
     return p != nullptr && p->went_up;
 }
 bool Input::cursor_locked() {
@@ -231,30 +237,33 @@ void Input::set_button(std::string_view name, bool down) {
 }
 
 void Input::set_mouse_position(Vec2 p) {
-    state().mouse_position = p;
-    const Pointer* mouse = find_pointer(kPrimaryPointer);
+    InputState& s = state();
+    s.mouse_position = p;
+    const Pointer* mouse = find_pointer(s, kPrimaryPointer);
     if (mouse != nullptr && !mouse->touch && mouse->held) {
-        move_pointer(kPrimaryPointer, p, true, false);
+        move_pointer(s, kPrimaryPointer, p, true, false);
     }
 }
 
 void Input::set_mouse_button(int button, bool down) {
+    InputState& s = state();
     if (button >= 0 && button < 3) {
-        state().mouse[static_cast<std::size_t>(button)].set(down);
+        s.mouse[static_cast<std::size_t>(button)].set(down);
     }
     if (button == 0) {
-        move_pointer(kPrimaryPointer, state().mouse_position, down, false);
+        move_pointer(s, kPrimaryPointer, s.mouse_position, down, false);
     }
 }
 
 void Input::set_pointer(int id, Vec2 position, bool down) {
-    move_pointer(id, position, down, true);
+    move_pointer(state(), id, position, down, true);
 }
 
 void Input::set_touches(const std::vector<Touch>& touches) {
+    InputState& s = state();
     // Lift the fingers that are gone first, so that their ids are free for new ones.
     std::vector<Pointer> lifted;
-    for (const Pointer& p : state().pointers) {
+    for (const Pointer& p : s.pointers) {
         const bool listed = std::any_of(touches.begin(), touches.end(),
                                         [&p](const Touch& t) { return t.id == p.id; });
         if (p.touch && p.held && !listed) {
@@ -262,15 +271,15 @@ void Input::set_touches(const std::vector<Touch>& touches) {
         }
     }
     for (const Pointer& p : lifted) {
-        move_pointer(p.id, p.position, false, true);
+        move_pointer(s, p.id, p.position, false, true);
     }
     for (const Touch& t : touches) {
-        move_pointer(t.id, t.position, t.phase != Touch::Phase::Ended, true);
+        move_pointer(s, t.id, t.position, t.phase != Touch::Phase::Ended, true);
     }
 }
 
 void Input::end_frame() {
-    State& s = state();
+    InputState& s = state();
     for (auto& k : s.keys) {
         k.end_frame();
     }
@@ -285,11 +294,11 @@ void Input::end_frame() {
         p.delta = Vec2(0.0f);
         p.went_down = p.went_up = false;
     }
-    rebuild_touches();
+    rebuild_touches(s);
 }
 
 void Input::reset() {
-    state() = State{};
+    state() = InputState{};
 }
 
 } // namespace nm

@@ -1,7 +1,8 @@
 #pragma once
 // What the player is pressing this frame: keys, named axes and buttons (fed by the keyboard,
 // the on-screen stick, a gamepad or QA scripts), the mouse, touches and the pointers that both
-// make. Went-down and went-up flags hold for exactly one frame.
+// make. Went-down and went-up flags hold for exactly one frame. The state belongs to the current
+// engine context, so each run starts with nothing pressed.
 
 #include "engine/core/math.h"
 
@@ -81,7 +82,7 @@ public:
     static void set_touches(const std::vector<Touch>& touches);
     // Ends the frame's went-down and went-up flags; called once after every frame.
     static void end_frame();
-    // Forgets everything (a new run in tests).
+    // Forgets everything held, as if each pointer were lost without going up.
     static void reset();
 };
 

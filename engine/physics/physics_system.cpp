@@ -8,14 +8,11 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
-#include <cassert>
 #include <stdexcept>
 
 namespace nm {
 
 namespace {
-
-PhysicsSystem* g_current = nullptr;
 
 bool is_under(const Object& o, const Object& root) {
     for (const Object* p = &o; p != nullptr; p = p->parent()) {
@@ -40,17 +37,12 @@ ControllerDesc controller_desc(const CharacterController& cc) {
 
 } // namespace
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {
-    assert(g_current == nullptr);
-    g_current = this;
-}
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<PhysicsWorld>()) {}
 
-PhysicsSystem::~PhysicsSystem() {
-    g_current = nullptr;
-}
+PhysicsSystem::~PhysicsSystem() = default;
 
-PhysicsSystem* PhysicsSystem::current() {
-    return g_current;
+PhysicsSystem* PhysicsSystem::current(CallSite where) {
+    return EngineContext::require(where).physics;
 }
 
 void PhysicsSystem::scene_unloaded() {

@@ -2,8 +2,9 @@
 // Puts the scene's colliders, bodies and controllers into one PhysicsWorld and keeps the two in
 // step: it follows transforms moved by scripts before each physics step, writes dynamic bodies
 // back after it, and then calls the trigger and collision hooks. The program creates one and
-// adds it to the Runtime; components find it through current().
+// adds it to the Runtime; it joins the current engine context, where components find it.
 
+#include "engine/core/engine_context.h"
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
 #include "engine/physics/physics_world.h"
@@ -29,8 +30,8 @@ public:
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-    // The live system, or null when the program runs without physics.
-    static PhysicsSystem* current();
+    // The current context's system, or null when the program runs without physics.
+    static PhysicsSystem* current(CallSite where = CallSite::here());
 
     PhysicsWorld& world() { return *world_; }
     const PhysicsWorld& world() const { return *world_; }
@@ -102,6 +103,7 @@ private:
     void write_back();
     void dispatch_events();
 
+    ContextSlot<PhysicsSystem> joined_{*this, &EngineContext::physics};
     std::unique_ptr<PhysicsWorld> world_;
     std::unordered_map<std::uint64_t, ColliderEntry> colliders_;
     std::unordered_map<std::uint64_t, RigidbodyEntry> rigidbodies_;

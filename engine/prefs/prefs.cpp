@@ -1,18 +1,15 @@
 #include "engine/prefs/prefs.h"
 
-#include <cassert>
+#include "engine/core/engine_context.h"
 
 namespace nm {
 
-PrefStore* Prefs::installed_ = nullptr;
-
-void Prefs::install(PrefStore* store) {
-    installed_ = store;
+PrefStore& Prefs::store(CallSite where) {
+    return EngineContext::require(&EngineContext::prefs, "preference store", where);
 }
 
-PrefStore& Prefs::store() {
-    assert(installed_ != nullptr && "Prefs::install was not called");
-    return *installed_;
+bool Prefs::installed(CallSite where) {
+    return EngineContext::require(where).prefs != nullptr;
 }
 
 } // namespace nm

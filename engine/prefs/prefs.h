@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/engine_context.h"
 #include "engine/prefs/pref_store.h"
 
 #include <string>
@@ -7,12 +8,13 @@
 
 namespace nm {
 
-// The preference store as game scripts see it: static calls on the store the app installed.
+// The preference store as game scripts see it: static calls on the current engine context's
+// store. Without a context, or a context without a store, a call fails naming itself.
 class Prefs {
 public:
-    static void install(PrefStore* store); // nullptr uninstalls
-    static PrefStore& store();             // asserts that one is installed
-    static bool installed() { return installed_ != nullptr; }
+    static PrefStore& store(CallSite where = CallSite::here());
+    // Whether the current context has a store (a program may end without one).
+    static bool installed(CallSite where = CallSite::here());
 
     static int get_int(std::string_view key) { return store().get_int(key); }
     static float get_float(std::string_view key) { return store().get_float(key); }
@@ -23,9 +25,6 @@ public:
         store().set_string(key, value);
     }
     static void delete_all() { store().delete_all(); }
-
-private:
-    static PrefStore* installed_;
 };
 
 } // namespace nm

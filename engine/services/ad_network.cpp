@@ -1,5 +1,6 @@
 #include "engine/services/ad_network.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 
 #include <algorithm>
@@ -51,35 +52,36 @@ public:
     void destroy() override {}
 };
 
-AdNetwork* g_network = nullptr;
+AdNetwork* network(CallSite where = CallSite::here()) {
+    return EngineContext::require(where).ads;
+}
 
 } // namespace
 
-void Ads::install(AdNetwork* network) {
-    g_network = network;
-}
-
 void Ads::initialise(std::string_view app_id) {
-    if (g_network == nullptr) {
+    AdNetwork* ads = network();
+    if (ads == nullptr) {
         Log::write("ads: no ad network on this platform");
         return;
     }
-    g_network->initialise(app_id);
+    ads->initialise(app_id);
 }
 
 std::shared_ptr<Interstitial> Ads::create_interstitial(std::string_view unit_id) {
-    if (g_network == nullptr) {
+    AdNetwork* ads = network();
+    if (ads == nullptr) {
         return std::make_shared<NoInterstitial>();
     }
-    return g_network->create_interstitial(unit_id);
+    return ads->create_interstitial(unit_id);
 }
 
 std::shared_ptr<BannerView> Ads::create_banner(std::string_view unit_id, AdSize size,
                                                AdPosition position) {
-    if (g_network == nullptr) {
+    AdNetwork* ads = network();
+    if (ads == nullptr) {
         return std::make_shared<NoBanner>();
     }
-    return g_network->create_banner(unit_id, size, position);
+    return ads->create_banner(unit_id, size, position);
 }
 
 } // namespace nm

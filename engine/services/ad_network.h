@@ -1,7 +1,7 @@
 #pragma once
 // The ad network as scripts see it: full-screen interstitials and bottom banners, created for
-// an ad-unit identifier and loaded with a request. A platform installs its network; without
-// one, ads are created but never load.
+// an ad-unit identifier and loaded with a request. A platform puts its network in the engine
+// context; without one, ads are created but never load.
 
 #include <functional>
 #include <memory>
@@ -77,10 +77,9 @@ public:
                                                       AdPosition position) = 0;
 };
 
-// The installed network, as game scripts call it.
+// The current context's network, as game scripts call it.
 class Ads {
 public:
-    static void install(AdNetwork* network); // nullptr uninstalls
     static void initialise(std::string_view app_id);
     static std::shared_ptr<Interstitial> create_interstitial(std::string_view unit_id);
     static std::shared_ptr<BannerView> create_banner(std::string_view unit_id, AdSize size,

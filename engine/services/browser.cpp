@@ -1,15 +1,12 @@
 #include "engine/services/browser.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace nm {
-
-namespace {
-Browser* g_browser = nullptr;
-} // namespace
 
 Browser::Browser(const std::set<std::string>& allowed, Opener open)
     : allowed_(allowed.begin(), allowed.end()), open_(std::move(open)) {}
@@ -46,12 +43,8 @@ bool Browser::open(std::string_view url) {
     return true;
 }
 
-Browser* Browser::current() {
-    return g_browser;
-}
-
-void Browser::install(Browser* b) {
-    g_browser = b;
+Browser* Browser::current(CallSite where) {
+    return EngineContext::require(where).browser;
 }
 
 } // namespace nm

@@ -2,6 +2,8 @@
 // Opens web pages in the system browser. Only http and https addresses that the product
 // settings list may be opened, and never through a shell.
 
+#include "engine/core/engine_context.h"
+
 #include <functional>
 #include <set>
 #include <string>
@@ -20,9 +22,8 @@ public:
     bool open(std::string_view url);
 
     static bool is_web_address(std::string_view url);
-    // The browser of the running program; null when none was installed.
-    static Browser* current();
-    static void install(Browser* b);
+    // The current engine context's browser; null when it has none.
+    static Browser* current(CallSite where = CallSite::here());
 
 private:
     std::set<std::string, std::less<>> allowed_;

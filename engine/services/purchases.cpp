@@ -1,5 +1,6 @@
 #include "engine/services/purchases.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
@@ -7,7 +8,9 @@ namespace nm {
 
 namespace {
 
-PurchaseService* g_service = nullptr;
+PurchaseService* service(CallSite where = CallSite::here()) {
+    return EngineContext::require(where).purchases;
+}
 
 // The first listener of the scene, active ones before inactive ones.
 PurchaseListener* scene_listener() {
@@ -32,28 +35,27 @@ PurchaseListener* scene_listener() {
 
 } // namespace
 
-void Purchases::install(PurchaseService* service) {
-    g_service = service;
-}
-
 void Purchases::start_purchase(std::string_view product_id) {
-    if (g_service == nullptr) {
+    PurchaseService* store = service();
+    if (store == nullptr) {
         Log::write("purchase: no store on this platform for \"" + std::string(product_id) + "\"");
         return;
     }
-    g_service->start_purchase(product_id);
+    store->start_purchase(product_id);
 }
 
 bool Purchases::owns(std::string_view product_id) {
-    return g_service != nullptr && g_service->owns(product_id);
+    const PurchaseService* store = service();
+    return store != nullptr && store->owns(product_id);
 }
 
 Product Purchases::product(std::string_view product_id) {
-    if (g_service == nullptr) {
+    const PurchaseService* store = service();
+    if (store == nullptr) {
         const std::string id(product_id);
         return Product{{id}, id, ""};
     }
-    return g_service->product(product_id);
+    return store->product(product_id);
 }
 
 void Purchases::complete(const Product& product) {

@@ -44,7 +44,6 @@ public:
 
 class Purchases {
 public:
-    static void install(PurchaseService* service); // nullptr uninstalls
     static void start_purchase(std::string_view product_id);
     // A purchase the store has completed: recorded, then reported to the scene's listener.
     static void complete(const Product& product);

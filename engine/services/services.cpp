@@ -2,19 +2,13 @@
 
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
-#include "engine/services/ad_network.h"
-#include "engine/services/purchases.h"
-#include "engine/services/video_ads.h"
 #include "engine/ui/ui.h"
 
-#include <cassert>
 #include <optional>
 
 namespace nm {
 
 namespace {
-
-ServicesSystem* g_services = nullptr;
 
 // A new press of the mouse's main button or a finger that just touched.
 std::optional<Vec2> new_press() {
@@ -35,13 +29,8 @@ ServicesSystem::ServicesSystem(Options options)
     : ads_(context_, options.interstitial_load_seconds),
       videos_(context_, std::move(options.placements), options.video_seconds),
       purchases_(context_, std::move(options.products), std::move(options.purchase_record)) {
-    assert(g_services == nullptr);
     context_.auto_answer = options.auto_answer;
     context_.screen = options.screen_size;
-    g_services = this;
-    Ads::install(&ads_);
-    VideoAds::install(&videos_);
-    Purchases::install(&purchases_);
     // The interface keeps its buttons off the banner's strip.
     Ui::set_overlay_insets([this] {
         SafeArea insets;
@@ -54,14 +43,10 @@ ServicesSystem::ServicesSystem(Options options)
 
 ServicesSystem::~ServicesSystem() {
     Ui::set_overlay_insets({});
-    Purchases::install(nullptr);
-    VideoAds::install(nullptr);
-    Ads::install(nullptr);
-    g_services = nullptr;
 }
 
-ServicesSystem* ServicesSystem::current() {
-    return g_services;
+ServicesSystem* ServicesSystem::current(CallSite where) {
+    return EngineContext::require(where).services;
 }
 
 void ServicesSystem::begin_frame() {
@@ -93,11 +78,13 @@ std::vector<OverlayItem> ServicesSystem::overlay(Vec2 screen_size) {
 }
 
 std::vector<OverlayItem> Services::overlay(Vec2 screen_size) {
-    return g_services != nullptr ? g_services->overlay(screen_size) : std::vector<OverlayItem>{};
+    ServicesSystem* services = ServicesSystem::current();
+    return services != nullptr ? services->overlay(screen_size) : std::vector<OverlayItem>{};
 }
 
 bool Services::modal_open() {
-    return g_services != nullptr && g_services->modal_open();
+    const ServicesSystem* services = ServicesSystem::current();
+    return services != nullptr && services->modal_open();
 }
 
 } // namespace nm

@@ -1,8 +1,10 @@
 #pragma once
 // The desktop's platform services in one frame-loop part: it owns the ad network, the video-ad
-// service and the store, installs them for scripts, runs their timers on unscaled time and lets
-// their modal overlays take the pointer. The renderer draws Services::overlay() over everything.
+// service and the store, puts them in the current engine context for scripts, runs their timers
+// on unscaled time and lets their modal overlays take the pointer. The renderer draws
+// Services::overlay() over everything.
 
+#include "engine/core/engine_context.h"
 #include "engine/core/subsystem.h"
 #include "engine/services/desktop_ads.h"
 #include "engine/services/desktop_context.h"
@@ -29,15 +31,15 @@ public:
         std::filesystem::path purchase_record; // the store's record of the account; empty: none
     };
 
-    // Installs the services for scripts and QA; one may exist at a time. It must outlive the
-    // runtime's scenes, whose scripts hold its ads.
+    // Joins the current context, with its services, for scripts and QA; one may be there at a
+    // time. It must outlive the runtime's scenes, whose scripts hold its ads.
     explicit ServicesSystem(Options options);
     ServicesSystem(const ServicesSystem&) = delete;
     ServicesSystem& operator=(const ServicesSystem&) = delete;
     ~ServicesSystem() override;
 
-    // The installed one, or null.
-    static ServicesSystem* current();
+    // The current context's, or null.
+    static ServicesSystem* current(CallSite where = CallSite::here());
 
     // Reads this frame's pointer press, then runs the services' timers and buttons.
     void begin_frame() override;
@@ -57,10 +59,15 @@ private:
     DesktopAdNetwork ads_;
     DesktopVideoAds videos_;
     DesktopPurchases purchases_;
+    ContextSlot<ServicesSystem> joined_{*this, &EngineContext::services};
+    ContextSlot<AdNetwork> ads_joined_{ads_, &EngineContext::ads};
+    ContextSlot<VideoAdService> videos_joined_{videos_, &EngineContext::video_ads};
+    ContextSlot<PurchaseService> purchases_joined_{purchases_, &EngineContext::purchases};
     bool press_taken_ = false;
 };
 
-// The overlays as the renderer and the interface see them; empty and false without services.
+// The overlays as the renderer and the interface see them; empty and false when the current
+// context has no services.
 class Services {
 public:
     static std::vector<OverlayItem> overlay(Vec2 screen_size);

@@ -1,11 +1,14 @@
 #include "engine/services/video_ads.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/core/log.h"
 
 namespace nm {
 
 namespace {
-VideoAdService* g_service = nullptr;
+VideoAdService* service(CallSite where = CallSite::here()) {
+    return EngineContext::require(where).video_ads;
+}
 } // namespace
 
 std::string_view to_string(ShowResult r) {
@@ -20,20 +23,18 @@ std::string_view to_string(ShowResult r) {
     return "failed";
 }
 
-void VideoAds::install(VideoAdService* service) {
-    g_service = service;
-}
-
 void VideoAds::initialize(std::string_view game_id, bool test_mode) {
-    if (g_service == nullptr) {
+    VideoAdService* videos = service();
+    if (videos == nullptr) {
         Log::write("video: no video-ad service on this platform");
         return;
     }
-    g_service->initialize(game_id, test_mode);
+    videos->initialize(game_id, test_mode);
 }
 
 bool VideoAds::is_ready(std::string_view placement) {
-    return g_service != nullptr && g_service->is_ready(placement);
+    const VideoAdService* videos = service();
+    return videos != nullptr && videos->is_ready(placement);
 }
 
 void VideoAds::show(std::string_view placement) {
@@ -41,11 +42,12 @@ void VideoAds::show(std::string_view placement) {
 }
 
 void VideoAds::show(std::string_view placement, VideoAdService::ResultCallback on_result) {
-    if (g_service == nullptr) {
+    VideoAdService* videos = service();
+    if (videos == nullptr) {
         Log::write("video: no video-ad service for \"" + std::string(placement) + "\"");
         return;
     }
-    g_service->show(placement, std::move(on_result));
+    videos->show(placement, std::move(on_result));
 }
 
 } // namespace nm

@@ -23,10 +23,9 @@ public:
     virtual void show(std::string_view placement, ResultCallback on_result) = 0;
 };
 
-// The installed service, as game scripts call it. Without one nothing is ever ready.
+// The current context's service, as game scripts call it. Without one nothing is ever ready.
 class VideoAds {
 public:
-    static void install(VideoAdService* service); // nullptr uninstalls
     static void initialize(std::string_view game_id, bool test_mode);
     static bool is_ready(std::string_view placement);
     static void show(std::string_view placement);

@@ -1,5 +1,6 @@
 #include "engine/ui/ui.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/ui/loading_screen.h"
@@ -10,9 +11,9 @@
 
 namespace nm {
 
-namespace {
-
-struct Screen {
+// The screen the interface lays out on, kept in the run's engine context.
+class ScreenState {
+public:
     Vec2 size{1560.0f, 720.0f};
     SafeArea safe;
     std::function<SafeArea()> overlay_insets;
@@ -20,9 +21,10 @@ struct Screen {
     std::function<void(std::string_view)> play_sound;
 };
 
-Screen& screen() {
-    static Screen s;
-    return s;
+namespace {
+
+ScreenState& screen(CallSite where = CallSite::here()) {
+    return EngineContext::owned(&EngineContext::screen, where);
 }
 
 } // namespace
@@ -48,7 +50,7 @@ void Ui::set_overlay_insets(std::function<SafeArea()> insets) {
 }
 
 Rect Ui::layout_area() {
-    const Screen& s = screen();
+    const ScreenState& s = screen();
     const SafeArea overlay = s.overlay_insets ? s.overlay_insets() : SafeArea{};
     // Each edge keeps the larger of the two: a banner sits inside the safe area already.
     const Vec2 origin(std::max(s.safe.left, overlay.left), std::max(s.safe.top, overlay.top));
@@ -66,13 +68,15 @@ void Ui::set_sound_player(std::function<void(std::string_view clip)> play) {
 }
 
 void Ui::play_sound(std::string_view clip) {
-    if (screen().play_sound && !clip.empty()) {
-        screen().play_sound(clip);
+    const ScreenState& s = screen();
+    if (s.play_sound && !clip.empty()) {
+        s.play_sound(clip);
     }
 }
 
 bool Ui::input_blocked() {
-    return screen().blocked && screen().blocked();
+    const ScreenState& s = screen();
+    return s.blocked && s.blocked();
 }
 
 UiElement* Ui::hit_test(const Scene& scene, Vec2 position) {

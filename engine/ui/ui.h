@@ -88,8 +88,8 @@ public:
     // tell which finger pressed it; the primary pointer outside those events.
     static int pressing_pointer();
 
-    // Every shown element of the scene, back to front, through the installed UiSystem (whose
-    // fonts rasterise text). Throws std::logic_error when no UiSystem exists.
+    // Every shown element of the scene, back to front, through the context's UiSystem (whose
+    // fonts rasterise text). Throws std::logic_error when the context has none.
     static std::vector<UiDrawCommand> build_draw_list(Scene& scene);
 };
 

@@ -5,14 +5,11 @@
 #include "engine/ui/loading_screen.h"
 
 #include <algorithm>
-#include <cassert>
 #include <stdexcept>
 
 namespace nm {
 
 namespace {
-
-UiSystem* g_current = nullptr;
 
 // Each enabled component of an active object, including ones a handler adds on the way.
 template <class Fn> void each_active(Object& o, Fn&& fn) {
@@ -39,17 +36,12 @@ private:
 
 } // namespace
 
-UiSystem::UiSystem(std::optional<FontFiles> files) : painter_(std::move(files)) {
-    assert(g_current == nullptr);
-    g_current = this;
-}
+UiSystem::UiSystem(std::optional<FontFiles> files) : painter_(std::move(files)) {}
 
-UiSystem::~UiSystem() {
-    g_current = nullptr;
-}
+UiSystem::~UiSystem() = default;
 
-UiSystem* UiSystem::current() {
-    return g_current;
+UiSystem* UiSystem::current(CallSite where) {
+    return EngineContext::require(where).ui;
 }
 
 std::optional<UiSystem::Target> UiSystem::live_target(int pointer_id, Scene& scene) {

@@ -1,8 +1,9 @@
 #pragma once
 // The interface's part of the frame loop: routes each pointer that goes down to the topmost
 // element under it, keeps that element as the pointer's target until the pointer goes up, and
-// builds the draw list with its fonts. One exists at a time; Ui reaches it.
+// builds the draw list with its fonts. It joins the current engine context; Ui reaches it there.
 
+#include "engine/core/engine_context.h"
 #include "engine/core/subsystem.h"
 #include "engine/input/input.h"
 #include "engine/ui/element.h"
@@ -22,7 +23,8 @@ public:
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
-    static UiSystem* current();
+    // The current context's, or null.
+    static UiSystem* current(CallSite where = CallSite::here());
 
     // Frame step 1: pointer down, drag, up and click for this frame's pointers.
     void begin_frame() override;
@@ -41,6 +43,7 @@ private:
     // The pointer's target, unless its element was destroyed since.
     std::optional<Target> live_target(int pointer_id, Scene& scene);
 
+    ContextSlot<UiSystem> joined_{*this, &EngineContext::ui};
     UiPainter painter_;
     std::map<int, Target> targets_; // by pointer id
     int dispatching_ = kPrimaryPointer;

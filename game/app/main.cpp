@@ -13,7 +13,5 @@ int main(int argc, char** argv) {
         ProductSettings::install(&settings);
         return settings.services();
     };
-    const int code = nm::run_host(argc, argv, game);
-    ProductSettings::install(nullptr);
-    return code;
+    return nm::run_host(argc, argv, game);
 }

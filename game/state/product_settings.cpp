@@ -1,15 +1,13 @@
 #include "game/state/product_settings.h"
 
+#include "engine/core/engine_context.h"
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/services/browser.h"
 
-#include <cassert>
 #include <nlohmann/json.hpp>
 
 namespace {
-
-const ProductSettings* g_settings = nullptr;
 
 class Reader {
 public:
@@ -102,13 +100,16 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
     return s;
 }
 
-const ProductSettings& ProductSettings::current() {
-    assert(g_settings != nullptr);
-    return *g_settings;
+const ProductSettings& ProductSettings::current(nm::CallSite where) {
+    const auto* s = nm::EngineContext::require(where).setting<ProductSettings>();
+    if (s == nullptr) {
+        nm::EngineContext::fail("the engine context has no product settings", where);
+    }
+    return *s;
 }
 
 void ProductSettings::install(const ProductSettings* s) {
-    g_settings = s;
+    nm::EngineContext::require().set_setting(s);
 }
 
 nm::ServiceSettings ProductSettings::services() const {

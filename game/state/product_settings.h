@@ -4,6 +4,7 @@
 // start-up, so a missing or malformed entry stops the game with a message naming it.
 
 #include "engine/app/host.h"
+#include "engine/core/engine_context.h"
 
 #include <filesystem>
 #include <map>
@@ -37,8 +38,9 @@ struct ProductSettings {
     std::set<std::string> links() const { return {home_page, social_page, store_page}; }
     // What the host's services need: the links, the ads' timing and the store's listings.
     nm::ServiceSettings services() const;
-    // The settings of the running program.
-    static const ProductSettings& current();
+    // The settings of the running program, held by its engine context for the run: once the
+    // context goes they are gone too, so no later run reads a stale pointer.
+    static const ProductSettings& current(nm::CallSite where = nm::CallSite::here());
     static void install(const ProductSettings* s);
 };
 

@@ -5,6 +5,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/scene_components.h"
 #include "tests/render/gl_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,7 @@ protected:
 
     static inline std::unique_ptr<SdlWindow> window_;
     static inline std::string skip_reason_;
+    test::ScopedContext context_;
     std::filesystem::path dir_;
     std::unique_ptr<RenderSystem> system_;
     std::unique_ptr<Runtime> runtime_;

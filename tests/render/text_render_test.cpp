@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "tests/render/gl_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ TEST(TextRender, UkrainianSpanishAndFrenchLinesDrawWithEveryGlyph) {
         GTEST_SKIP() << why;
     }
     // Subsystems outlive the runtime that calls them.
+    const test::ScopedContext context;
     ServicesSystem services({});
     UiSystem ui;
     RenderSystem render(*window);

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace {
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override { Events::reset(); }
+    test::ScopedContext context;
     AudioSystem audio{SoundOutput::None};
     Runtime runtime{SceneCatalogue{}};
 };

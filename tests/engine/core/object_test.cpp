@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 #include "tests/support/test_types.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ protected:
         }
     }
 
+    test::ScopedContext context;
     Runtime rt{SceneCatalogue{}};
 };
 

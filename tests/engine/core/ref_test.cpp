@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 #include "tests/support/test_types.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ protected:
         return *o;
     }
 
+    test::ScopedContext context;
     test::ScratchFolder folder;
     std::unique_ptr<Runtime> rt = std::make_unique<Runtime>(folder.catalogue({R"({
       "objects": [

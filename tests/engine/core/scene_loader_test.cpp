@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_loader.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 #include "tests/support/test_types.h"
 
 #include <algorithm>
@@ -415,6 +416,7 @@ protected:
         return std::find(journal().begin(), journal().end(), entry) != journal().end();
     }
 
+    test::ScopedContext context;
     test::ScratchFolder folder;
     Runtime rt{folder.catalogue({stage("Old"), stage("New")})};
 };

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "tests/support/scoped_context.h"
 #include "tests/support/test_types.h"
 
 #include <cmath>
@@ -143,6 +144,7 @@ public:
         return *o;
     }
 
+    test::ScopedContext context;
     PhysicsSystem physics; // outlives the runtime, which unloads its scene on the way out
     Runtime runtime;
 };

@@ -5,6 +5,7 @@
 #include "engine/platform/gl_loader.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_window.h"
+#include "tests/support/scoped_context.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 namespace {
 
 TEST(HeadlessPlatform, HasNoWindowNoSoundAndLeavesScriptedInputAlone) {
-    nm::Input::reset();
+    const nm::test::ScopedContext context;
     auto p = nm::make_headless_platform(false);
     EXPECT_EQ(p->surface(), nullptr);
     EXPECT_FALSE(p->interactive());
@@ -22,7 +23,6 @@ TEST(HeadlessPlatform, HasNoWindowNoSoundAndLeavesScriptedInputAlone) {
     const nm::PlatformEvents e = p->pump_events();
     EXPECT_FALSE(e.quit || e.focus_lost || e.focus_gained);
     EXPECT_TRUE(nm::Input::get_pointer(0));
-    nm::Input::reset();
 }
 
 TEST(SdlPlatform, OpensAPhoneShapedWindowForAPerson) {

@@ -1,6 +1,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
 #include "tests/engine/prefs/prefs_fixture.h"
+#include "tests/support/scoped_context.h"
 
 #include <bit>
 #include <chrono>
@@ -260,9 +261,10 @@ TEST(PrefStorePath, FollowsTheXdgDataFolder) {
     }
 }
 
-TEST_F(PrefsTest, FacadeForwardsToTheInstalledStore) {
+TEST_F(PrefsTest, FacadeForwardsToTheContextsStore) {
+    ScopedContext context;
     PrefStore store(file());
-    Prefs::install(&store);
+    context.use(&store);
     Prefs::set_int("i", 4);
     Prefs::set_float("f", 1.5f);
     Prefs::set_string("s", "t");
@@ -272,7 +274,6 @@ TEST_F(PrefsTest, FacadeForwardsToTheInstalledStore) {
     EXPECT_EQ(&Prefs::store(), &store);
     Prefs::delete_all();
     EXPECT_EQ(Prefs::get_int("i"), 0);
-    Prefs::install(nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/qa/scenario.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ protected:
         runtime_->shutdown();
     }
 
+    ScopedContext context_;
     ScratchFolder folder_;
     std::unique_ptr<Runtime> runtime_;
     std::ostringstream out_;

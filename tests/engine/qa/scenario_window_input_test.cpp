@@ -3,6 +3,7 @@
 
 #include "engine/input/input.h"
 #include "engine/platform/sdl_events.h"
+#include "tests/support/scoped_context.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,14 +13,8 @@ namespace {
 
 class WindowInput : public ::testing::Test {
 protected:
-    WindowInput() {
-        Input::reset();
-        SDL_Init(SDL_INIT_EVENTS);
-    }
-    ~WindowInput() override {
-        Input::reset();
-        SDL_Quit();
-    }
+    WindowInput() { SDL_Init(SDL_INIT_EVENTS); }
+    ~WindowInput() override { SDL_Quit(); }
 
     // One frame of the windowed loop: events in, then the frame's edges end.
     void frame() {
@@ -39,6 +34,7 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
 
+    ScopedContext context_;
     SdlEventPump pump_;
     std::vector<Pointer> frames_;
 };

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/services/iap_button.h"
 #include "engine/services/services.h"
+#include "tests/support/scoped_context.h"
 #include "tests/support/test_types.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,11 @@ protected:
         Events::reset();
         Log::set_capture(false); // forgets the lines of earlier tests
         Log::set_capture(true);
-        Input::reset();
     }
     void TearDown() override {
         if (services_) {
             runtime_.remove_subsystem(*services_);
         }
-        Input::reset();
     }
 
     ServicesSystem& start(bool auto_answer = false) {
@@ -82,6 +81,7 @@ protected:
         return i ? Vec2(i->x + i->w * 0.5f, i->y + i->h * 0.5f) : Vec2(-1.0f);
     }
 
+    test::ScopedContext context_;
     Runtime runtime_{SceneCatalogue{}};
     std::optional<ServicesSystem> services_;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/element.h"
 #include "engine/ui/image.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -45,17 +46,21 @@ void apply(Image& e, const Layout& l) {
     e.transform().set_local_scale(Vec3(l.scale, 1.0f));
 }
 
-// A table over screens, which gives the phone's screen back after each case.
+// Layouts on the phone's screen, in a context of their own.
+class Layouts : public ::testing::Test {
+protected:
+    test::ScopedContext context_;
+};
+
+// A table over screens, each case in a context of its own.
 template <class Case> class ScreenTable : public ::testing::TestWithParam<Case> {
 protected:
-    ~ScreenTable() override {
-        Ui::set_screen_size({1560.0f, 720.0f});
-        Ui::set_safe_area({});
-    }
     void use_screen(const Case& c) {
         Ui::set_screen_size(c.screen);
         Ui::set_safe_area(c.safe);
     }
+
+    test::ScopedContext context_;
 };
 
 using LayoutTable = ScreenTable<LayoutCase>;
@@ -217,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"notch_narrows_the_width", kPhone, {390, 0, 0, 0}, 0.0f, 0.75f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Layout, OverlayInsetsKeepTheCanvasClearOfABanner) {
+TEST_F(Layouts, OverlayInsetsKeepTheCanvasClearOfABanner) {
     Scene scene("banner", 0);
     Object& root = scene.create_object("Canvas");
     root.add_component<Canvas>();
@@ -235,7 +240,7 @@ TEST(Layout, OverlayInsetsKeepTheCanvasClearOfABanner) {
     EXPECT_NEAR(bottom.screen_rect().max().y, 720.0f, 1e-3);
 }
 
-TEST(Layout, ElementsOutsideACanvasAreNotShown) {
+TEST_F(Layouts, ElementsOutsideACanvasAreNotShown) {
     Scene scene("layout", 0);
     Object& loose = scene.create_object("Loose");
     Image& e = loose.add_component<Image>();

@@ -134,7 +134,7 @@ TEST_F(Routing, AnElementDeactivatedWhileHeldGetsNoUp) {
 }
 
 TEST(InputPointers, TouchesFollowThePointers) {
-    Input::reset();
+    const ScopedContext context;
     Input::set_pointer(0, {10, 10}, true);
     ASSERT_EQ(Input::touches().size(), 1u);
     EXPECT_EQ(Input::touches()[0].phase, Touch::Phase::Began);
@@ -155,7 +155,6 @@ TEST(InputPointers, TouchesFollowThePointers) {
     ASSERT_EQ(Input::touches().size(), 1u);
     EXPECT_EQ(Input::touches()[0].id, 1);
     EXPECT_EQ(Input::pointer(0), nullptr);
-    Input::reset();
 }
 
 class Buttons : public UiFixture {

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,16 +21,7 @@ public:
 
 class UiFixture : public ::testing::Test {
 protected:
-    UiFixture() {
-        Input::reset();
-        Ui::set_screen_size({1560.0f, 720.0f});
-        Ui::set_safe_area({});
-        journal().clear();
-    }
-    ~UiFixture() override {
-        runtime_.reset();
-        Input::reset();
-    }
+    UiFixture() { journal().clear(); }
 
     // Loads the scene made of these objects (a JSON list).
     void load(const std::string& objects) {
@@ -54,6 +46,7 @@ protected:
     }
     Vec2 centre(const std::string& name) { return element<UiElement>(name).screen_rect().center(); }
 
+    ScopedContext context_;
     ScratchFolder folder_;
     UiSystem ui_; // outlives the runtime, which tells it of the last unload
     InputFrame input_frame_;

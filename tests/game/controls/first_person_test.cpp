@@ -13,6 +13,7 @@
 #include "game/controls/FirstPersonController.h"
 #include "game/controls/mobv.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,6 @@ protected:
                scene("Crate", body(0.05f) + ", " + crate_json({0.0f, 0.5f, 2.0f}, 1.0f)),
                scene("Buttons", kTurner),
                scene("OnCrate", body(1.05f) + ", " + crate_json({0.0f, 0.5f, 0.0f}, 3.0f))})) {
-        nm::Input::reset();
         nm::Events::reset();
         mobv::runable = false;
         runtime_.add_subsystem(physics_);
@@ -121,6 +121,7 @@ protected:
 
     nm::Object& crate() { return *runtime_.scene().find_any("Crate"); }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::PhysicsSystem physics_;
     nm::AudioSystem audio_{nm::SoundOutput::None};

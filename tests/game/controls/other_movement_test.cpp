@@ -17,6 +17,7 @@
 #include "game/controls/move.h"
 #include "game/controls/moveMM.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -92,13 +93,9 @@ protected:
     OtherMovementTest()
         : runtime_(folder_.catalogue(
               {scene("Menu", kFloor), kButtons, walker(0.05f), walker(10.0f), kPusher, kFloater})) {
-        nm::Input::reset();
-        nm::Ui::set_screen_size({1560.0f, 720.0f});
-        nm::Ui::set_safe_area({});
         runtime_.add_subsystem(physics_);
         runtime_.add_subsystem(ui_);
     }
-    ~OtherMovementTest() override { nm::Input::reset(); }
 
     void open(int index) {
         runtime_.load_scene_now(index);
@@ -141,6 +138,7 @@ protected:
         nm::Input::set_axis("Vertical", v);
     }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::PhysicsSystem physics_;
     nm::UiSystem ui_; // outlives the runtime, which tells it of the last unload

@@ -11,6 +11,7 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 #include "tests/support/test_services.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +40,11 @@ protected:
         nm::Events::reset();
         nm::Log::set_capture(false); // forgets the lines of earlier tests
         nm::Log::set_capture(true);
-        nm::Prefs::install(&store_);
+        context_.use(&store_);
         ProductSettings::install(&settings_);
         runtime_.add_subsystem(services_);
     }
-    ~AdmobControllerTest() override {
-        runtime_.remove_subsystem(services_);
-        ProductSettings::install(nullptr);
-        nm::Prefs::install(nullptr);
-    }
+    ~AdmobControllerTest() override { runtime_.remove_subsystem(services_); }
 
     // Loads the ad scene with "noads" set and runs its first frame.
     AdmobController& open(int noads) {
@@ -65,6 +62,7 @@ protected:
     }
     static std::size_t shown() { return nm::Events::count("interstitial.show"); }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     ProductSettings settings_ = ad_settings();
     nm::PrefStore store_;

@@ -12,6 +12,7 @@
 #include "game/state/keys.h"
 #include "game/state/stored_count.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 #include "tests/support/test_services.h"
 
 #include <climits>
@@ -36,13 +37,10 @@ protected:
     StoreEconomyTest() : runtime_(folder_.catalogue({kScene, kOtherScene})) {
         nm::Events::reset();
         store_.emplace(prefs_file());
-        nm::Prefs::install(&*store_);
+        context_.use(&*store_);
         runtime_.add_subsystem(services_);
     }
-    ~StoreEconomyTest() override {
-        runtime_.remove_subsystem(services_);
-        nm::Prefs::install(nullptr);
-    }
+    ~StoreEconomyTest() override { runtime_.remove_subsystem(services_); }
     std::filesystem::path prefs_file() const {
         return folder_.write(".keep", "").parent_path() / "prefs.sqlite";
     }
@@ -55,6 +53,7 @@ protected:
         return runtime_.scene().find(name)->get_component<nm::Text>()->text;
     }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     std::optional<nm::PrefStore> store_;
     nm::ServicesSystem services_{nm::test::headless_services()};

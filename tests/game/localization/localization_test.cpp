@@ -10,6 +10,7 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,10 @@ std::string screen(int table, int count) {
 class Localization : public ::testing::Test {
 protected:
     Localization() : store_(folder_.write(".keep", "").parent_path() / "prefs.sqlite") {
-        nm::Prefs::install(&store_);
+        context_.use(&store_);
         ProductSettings::install(&settings_);
     }
-    ~Localization() override {
-        runtime_.reset();
-        ProductSettings::install(nullptr);
-        nm::Prefs::install(nullptr);
-    }
+    ~Localization() override { runtime_.reset(); }
 
     // Opens a screen with "Language" = code and runs one frame.
     void open(const std::string& scene_json, const std::string& code) {
@@ -63,6 +60,7 @@ protected:
         return runtime_->scene().find("T" + std::to_string(i))->get_component<nm::Text>()->text;
     }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     ProductSettings settings_ = settings();
     nm::PrefStore store_;
@@ -94,6 +92,7 @@ TEST(TextTables, UkrainianLoadingLabelDiffersBetweenScreens) {
 }
 
 TEST(TextTables, SequelLineQuotesTheSequelTitle) {
+    const nm::test::ScopedContext context;
     const ProductSettings s = settings();
     ProductSettings::install(&s);
     EXPECT_EQ(resolve(texts_Eng().tables[tables::Rescue][2], texts_Eng()),
@@ -103,7 +102,6 @@ TEST(TextTables, SequelLineQuotesTheSequelTitle) {
     EXPECT_EQ(resolve(texts_Fra().tables[tables::MainMenu][2], texts_Fra()), "title Fra");
     EXPECT_EQ(resolve(texts_Esp().tables[tables::MainMenu][1], texts_Esp()), "subtitle Esp");
     EXPECT_EQ(resolve(texts_Esp().tables[tables::Info][7], texts_Esp()), std::nullopt);
-    ProductSettings::install(nullptr);
 }
 
 TEST_F(Localization, ScreensApplyTheStoredLanguage) {

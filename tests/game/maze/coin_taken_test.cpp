@@ -7,6 +7,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -34,12 +35,12 @@ protected:
                                       std::string(GetParam().tag) +
                                       R"(", "position": [10, 1, 0], "components": [
                 {"type": "BoxCollider"}]}]})"})) {
-        nm::Prefs::install(&store_);
+        context_.use(&store_);
         runtime_.add_subsystem(physics_);
         runtime_.load_scene_now(0);
     }
-    ~CoinTakenTest() override { nm::Prefs::install(nullptr); }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::PrefStore store_;
     nm::PhysicsSystem physics_;

@@ -8,6 +8,7 @@
 #include "engine/render/scene_components.h"
 #include "game/maze/DayCycleManager.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,7 @@ protected:
     }
     DayCycleManager& cycle() { return *runtime_.scene().find_component<DayCycleManager>(); }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::Runtime runtime_;
 };

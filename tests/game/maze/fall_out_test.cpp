@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_system.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -67,6 +68,7 @@ protected:
     }
     nm::Object* find(const std::string& name) { return runtime_->scene().find_any(name); }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::PhysicsSystem physics_;
     std::optional<nm::Runtime> runtime_;

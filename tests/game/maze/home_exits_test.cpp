@@ -11,6 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/state/keys.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -45,12 +46,9 @@ constexpr const char* kEmpty = R"({"objects": []})";
 class HomeScene : public ::testing::Test {
 protected:
     HomeScene() : store_(folder_.write(".keep", "").parent_path() / "prefs.sqlite") {
-        nm::Prefs::install(&store_);
+        context_.use(&store_);
     }
-    ~HomeScene() override {
-        runtime_.reset();
-        nm::Prefs::install(nullptr);
-    }
+    ~HomeScene() override { runtime_.reset(); }
 
     // The home content under the scene name given, then the maze and the info scene.
     void open(const std::string& name) {
@@ -72,6 +70,7 @@ protected:
     nm::Object& object(const std::string& name) { return *runtime_->scene().find_any(name); }
     int scene() { return runtime_->scene().index(); }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::PrefStore store_;
     nm::PhysicsSystem physics_;

@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -58,6 +59,7 @@ protected:
         return n;
     }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     std::optional<nm::Runtime> runtime_;
 };

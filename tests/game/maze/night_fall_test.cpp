@@ -10,6 +10,7 @@
 #include "game/maze/walls.h"
 #include "game/state/keys.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,8 @@ protected:
     NightFallTest()
         : store_(folder_.write(".keep", "").parent_path() / "prefs.sqlite"),
           runtime_(folder_.catalogue({kScene})) {
-        nm::Prefs::install(&store_);
+        context_.use(&store_);
     }
-    ~NightFallTest() override { nm::Prefs::install(nullptr); }
 
     void open(int hour) {
         store_.set_int(keys::d, hour);
@@ -38,6 +38,7 @@ protected:
     }
     float fade() { return runtime_.scene().night_fade(); }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::PrefStore store_;
     nm::Runtime runtime_;

@@ -8,6 +8,7 @@
 #include "game/maze/Shoot.h"
 #include "game/state/keys.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,10 @@ protected:
     ShootTest()
         : store_(folder_.write(".keep", "").parent_path() / "prefs.sqlite"),
           runtime_(folder_.catalogue({kScene})) {
-        nm::Prefs::install(&store_);
+        context_.use(&store_);
         runtime_.load_scene_now(0);
         frames(1);
     }
-    ~ShootTest() override { nm::Prefs::install(nullptr); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -48,6 +48,7 @@ protected:
         return out;
     }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::PrefStore store_;
     nm::Runtime runtime_;

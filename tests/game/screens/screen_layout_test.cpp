@@ -18,6 +18,7 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -129,7 +130,7 @@ protected:
           settings_(ProductSettings::load(fs::path(NM_SOURCE_DIR) / "config" / "settings.json")),
           runtime_(
               nm::SceneCatalogue::load(fs::path(NM_SOURCE_DIR) / "scenes" / "catalogue.json")) {
-        nm::Prefs::install(&store_);
+        context_.use(&store_);
         ProductSettings::install(&settings_);
         runtime_.add_subsystem(services_);
         runtime_.add_subsystem(ui_);
@@ -139,10 +140,6 @@ protected:
         runtime_.remove_subsystem(physics_);
         runtime_.remove_subsystem(ui_);
         runtime_.remove_subsystem(services_);
-        ProductSettings::install(nullptr);
-        nm::Prefs::install(nullptr);
-        nm::Ui::set_screen_size({1560.0f, 720.0f});
-        nm::Ui::set_safe_area({});
     }
 
     // The screen as the case has it, the scene started with every optional control shown.
@@ -222,6 +219,7 @@ protected:
         return o;
     }
 
+    nm::test::ScopedContext context_;
     nm::test::ScratchFolder folder_;
     nm::PrefStore store_;
     ProductSettings settings_;

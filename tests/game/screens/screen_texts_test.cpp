@@ -16,6 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
+#include "tests/support/scoped_context.h"
 #include "tests/support/test_services.h"
 
 #include <cmath>
@@ -120,17 +121,17 @@ protected:
         fs::create_directories(dir_);
         store_ = std::make_unique<PrefStore>(dir_ / "prefs.sqlite");
         settings_ = ProductSettings::load("config/settings.json");
-        Prefs::install(store_.get());
+        context_.use(store_.get());
         ProductSettings::install(&settings_);
     }
     void TearDown() override {
-        ProductSettings::install(nullptr);
-        Prefs::install(nullptr);
+        context_.use(nullptr);
         store_.reset();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
 
+    nm::test::ScopedContext context_;
     std::unique_ptr<SdlWindow> window_;
     fs::path dir_;
     std::unique_ptr<PrefStore> store_;

@@ -2,6 +2,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "game/state/stored_count.h"
+#include "tests/support/scoped_context.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,8 +28,9 @@ TEST(StoredCount, AddingKeepsTheCountWithinRange) {
     const auto file = std::filesystem::temp_directory_path() /
                       ("nm_stored_count_" + std::to_string(::getpid()) + ".sqlite");
     {
+        nm::test::ScopedContext context;
         nm::PrefStore store(file);
-        nm::Prefs::install(&store);
+        context.use(&store);
         struct Case {
             int stored, amount, after;
         };
@@ -40,7 +42,6 @@ TEST(StoredCount, AddingKeepsTheCountWithinRange) {
             EXPECT_EQ(stored::add_to_count("money", c.amount), c.after) << c.stored;
             EXPECT_EQ(store.get_int("money"), c.after) << c.stored;
         }
-        nm::Prefs::install(nullptr);
     }
     std::filesystem::remove(file);
 }
