@@ -95,11 +95,14 @@ struct Screen {
 };
 
 // The store's record of the account lives beside the preference file, outside the store.
+std::filesystem::path purchase_record_path(std::filesystem::path prefs_file) {
+    return prefs_file += ".purchases";
+}
+
 ServicesSystem::Options services_options(const Platform& platform, const ServiceSettings& s,
                                          const std::filesystem::path& prefs_file) {
     ServicesSystem::Options o;
-    o.purchase_record = prefs_file;
-    o.purchase_record += ".purchases";
+    o.purchase_record = purchase_record_path(prefs_file);
     o.interstitial_load_seconds = s.interstitial_load_seconds;
     // With nobody to close an ad, every overlay answers itself.
     o.auto_answer = !platform.interactive();
@@ -377,7 +380,9 @@ int run_host(int argc, char** argv, const GameDescription& game) {
             cl.script = root / "config" / "autoplay.scn";
             (void)parse_scenario_file(*cl.script);
             if (!cl.prefs) {
+                // A fresh install: no store, and no record of the store's purchases beside it.
                 std::filesystem::remove(autoplay_prefs_path());
+                std::filesystem::remove(purchase_record_path(autoplay_prefs_path()));
             }
         }
         const ServiceSettings settings =
