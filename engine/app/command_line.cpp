@@ -50,8 +50,9 @@ const char* CommandLine::usage() {
     return "usage: nightmaze [--headless] [--prefs PATH] [--scene N] [--script FILE] "
            "[--dump-prefs]\n"
            "                 [--log FILE] [--screenshot PATH --frames N] [--settings FILE]\n"
-           "                 [--window WxH] [--safe-area L,T,R,B | --notch PX]\n"
-           "  --screenshot PATH with --script: a picture of the script's last frame";
+           "                 [--window WxH] [--safe-area L,T,R,B | --notch PX] [--autoplay]\n"
+           "  --screenshot PATH with --script: a picture of the script's last frame\n"
+           "  --autoplay: the game plays itself until a key, click or tap takes over";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -66,6 +67,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         };
         if (a == "--headless") {
             c.headless = true;
+        } else if (a == "--autoplay") {
+            c.autoplay = true;
         } else if (a == "--dump-prefs") {
             c.dump_prefs = true;
         } else if (a == "--help" || a == "-h") {
@@ -97,8 +100,11 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             throw UsageError("unknown argument \"" + a + "\"");
         }
     }
+    if (c.autoplay && (c.script || c.frames)) {
+        throw UsageError("--autoplay plays its own script: no --script or --frames with it");
+    }
     // With a script, the picture is of the script's last frame.
-    if (c.screenshot && !c.frames && !c.script) {
+    if (c.screenshot && !c.frames && !c.script && !c.autoplay) {
         throw UsageError("--screenshot needs --frames N (or a --script)");
     }
     if (c.script && c.frames) {

@@ -16,6 +16,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> prefs;
     int scene = 0;
     std::optional<std::filesystem::path> script;
+    // The game plays its demo script by itself until a person takes over.
+    bool autoplay = false;
     bool dump_prefs = false;
     std::optional<std::filesystem::path> log;
     std::optional<std::filesystem::path> screenshot;

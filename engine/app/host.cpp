@@ -16,6 +16,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs_subsystem.h"
 #include "engine/qa/autopilot.h"
+#include "engine/qa/autoplay.h"
 #include "engine/qa/scenario.h"
 #include "engine/qa/service_commands.h"
 #include "engine/qa/ui_commands.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -65,9 +67,17 @@ std::filesystem::path default_prefs_path(const Platform& platform) {
     return PrefStore::default_path();
 }
 
-// The store file: --prefs, or the per-user one.
+// The demo plays from a fresh install of its own, and leaves the player's progress alone.
+std::filesystem::path autoplay_prefs_path() {
+    return std::filesystem::temp_directory_path() / "nightmaze-autoplay.sqlite";
+}
+
+// The store file: --prefs, the demo's, or the per-user one.
 std::filesystem::path prefs_file(const CommandLine& cl, const Platform& platform) {
-    return cl.prefs ? *cl.prefs : default_prefs_path(platform);
+    if (cl.prefs) {
+        return *cl.prefs;
+    }
+    return cl.autoplay ? autoplay_prefs_path() : default_prefs_path(platform);
 }
 
 // Clears the frame's input edges after every frame.
@@ -85,11 +95,14 @@ struct Screen {
 };
 
 // The store's record of the account lives beside the preference file, outside the store.
+std::filesystem::path purchase_record_path(std::filesystem::path prefs_file) {
+    return prefs_file += ".purchases";
+}
+
 ServicesSystem::Options services_options(const Platform& platform, const ServiceSettings& s,
                                          const std::filesystem::path& prefs_file) {
     ServicesSystem::Options o;
-    o.purchase_record = prefs_file;
-    o.purchase_record += ".purchases";
+    o.purchase_record = purchase_record_path(prefs_file);
     o.interstitial_load_seconds = s.interstitial_load_seconds;
     // With nobody to close an ad, every overlay answers itself.
     o.auto_answer = !platform.interactive();
@@ -155,9 +168,22 @@ public:
             add_ui_commands(runner, [this] { run_frame(); });
             add_service_commands(runner);
             add_autopilot_commands(runner);
-            code = runner.run(parse_scenario_file(*cl_.script));
+            const auto commands = parse_scenario_file(*cl_.script);
+            if (cl_.autoplay) {
+                const AutoplayEnd end = autoplay(runner, commands);
+                std::cout << (end == AutoplayEnd::TakenOver ? "autoplay: taken over"
+                                                            : "autoplay: the demo is over")
+                          << std::endl;
+                autoplaying_ = false;
+            } else {
+                code = runner.run(commands);
+            }
             if (screen_ && cl_.screenshot) {
                 save_screenshot();
+            }
+            // After the demo the player plays on, in the window.
+            if (cl_.autoplay && platform_.interactive() && !runtime_.quit_requested()) {
+                play();
             }
         } else if (!platform_.interactive() || cl_.frames) {
             const int frames = cl_.frames.value_or(1);
@@ -185,8 +211,16 @@ public:
             return;
         }
         before_frame();
+        if (autoplaying_ && pressed_) {
+            throw TakenOver();
+        }
         runtime_.frame(kHeadlessFrame);
         after_frame();
+        // A demo in a window runs at the pace a player sees.
+        if (autoplaying_ && platform_.interactive()) {
+            demo_frame_ = std::max(demo_frame_ + kMinFrameSeconds, platform_.now() - 1.0);
+            platform_.sleep_until(demo_frame_);
+        }
     }
     void load_scene(int index) override { runtime_.load_scene_now(index); }
     PrefStore& prefs() override { return store_; }
@@ -236,6 +270,7 @@ private:
     }
 
     void handle(const PlatformEvents& e) {
+        pressed_ = e.pressed;
         if (e.quit) {
             runtime_.request_quit();
         }
@@ -290,6 +325,9 @@ private:
     // that what the run left undone waits on disk for the next start.
     ContextSlot<PrefStore> store_joined_{store_, &EngineContext::prefs};
     int frames_shown_ = 0;
+    bool autoplaying_ = cl_.autoplay;
+    bool pressed_ = false;
+    double demo_frame_ = 0.0;
 };
 
 } // namespace
@@ -342,6 +380,15 @@ int run_host(int argc, char** argv, const GameDescription& game) {
             return 2;
         }
         const auto root = data_root(*platform);
+        if (cl.autoplay) {
+            cl.script = root / "config" / "autoplay.scn";
+            (void)parse_scenario_file(*cl.script);
+            if (!cl.prefs) {
+                // A fresh install: no store, and no record of the store's purchases beside it.
+                std::filesystem::remove(autoplay_prefs_path());
+                std::filesystem::remove(purchase_record_path(autoplay_prefs_path()));
+            }
+        }
         const ServiceSettings settings =
             game.load_settings(cl.settings ? *cl.settings : root / "config" / "settings.json");
         auto catalogue = SceneCatalogue::load(root / "scenes" / "catalogue.json");

@@ -142,6 +142,7 @@ PlatformEvents SdlEventPump::pump() {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat == 0) {
+                out.pressed = out.pressed || e.type == SDL_KEYDOWN;
                 if (auto k = key_for(e.key.keysym.scancode)) {
                     Input::set_key(*k, e.type == SDL_KEYDOWN);
                     if (*k == Key::F11 && e.type == SDL_KEYDOWN) {
@@ -162,6 +163,7 @@ PlatformEvents SdlEventPump::pump() {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID) {
+                out.pressed = out.pressed || e.type == SDL_MOUSEBUTTONDOWN;
                 Input::set_mouse_position({float(e.button.x), float(e.button.y)});
                 const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                                    : e.button.button == SDL_BUTTON_RIGHT ? 1
@@ -176,6 +178,7 @@ PlatformEvents SdlEventPump::pump() {
             const Vec2 pos{e.tfinger.x * float(width), e.tfinger.y * float(height)};
             auto it = std::find_if(s.touches.begin(), s.touches.end(),
                                    [id](const Touch& t) { return t.id == id; });
+            out.pressed = out.pressed || e.type == SDL_FINGERDOWN;
             if (e.type == SDL_FINGERDOWN || it == s.touches.end()) {
                 s.touches.push_back({id, pos, Vec2(0.0f), Touch::Phase::Began});
             } else {
@@ -185,6 +188,9 @@ PlatformEvents SdlEventPump::pump() {
             }
             break;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+            out.pressed = true;
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             s.open_pad(e.cdevice.which);
             break;

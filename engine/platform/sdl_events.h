@@ -14,6 +14,7 @@ struct PlatformEvents {
     bool focus_lost = false;        // minimised, hidden or sent to the background
     bool focus_gained = false;
     bool resized = false;
+    bool pressed = false; // a key, a mouse button, a pad button or the screen went down
 };
 
 class SdlEventPump {

@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/qa/walk_grid.h"
+#include "engine/render/scene_components.h"
 #include "engine/ui/element.h"
 
 #include <algorithm>
@@ -45,6 +46,14 @@ Object* active_player() {
 
 Vec2 ground(Vec3 v) {
     return {v.x, v.z};
+}
+
+// Where the player looks: the camera's view when it has one. A player steers by the view, and
+// the stick's "up" walks that way in every scene, however the scene maps the stick onto the
+// body.
+const Transform& view_of(const Object& player) {
+    const auto* camera = player.get_component_in_children<Camera>();
+    return camera != nullptr ? camera->object().transform() : player.transform();
 }
 
 std::string where(const Object* o) {
@@ -106,7 +115,14 @@ std::vector<glm::ivec2> Autopilot::find_path(const WalkGrid& grid, glm::ivec2 fr
     return path;
 }
 
-Autopilot::Status Autopilot::head_for(const std::string& target, std::string& why) {
+std::vector<glm::ivec2> Autopilot::safe_part(const WalkGrid& grid, std::vector<glm::ivec2> path) {
+    const auto unsafe = std::find_if(path.begin(), path.end(),
+                                     [&](glm::ivec2 c) { return !grid.safe_at_night(c.x, c.y); });
+    path.erase(unsafe, path.end());
+    return path;
+}
+
+Autopilot::Status Autopilot::head_for(const std::string& target, std::string& why, bool to_edge) {
     release();
     const WalkGrid* grid = find_grid();
     const Object* player = active_player();
@@ -127,6 +143,18 @@ Autopilot::Status Autopilot::head_for(const std::string& target, std::string& wh
             return Status::Unreachable;
         }
     }
+    const std::size_t whole = path.size();
+    if (to_edge) {
+        if (grid == nullptr) {
+            why = "the scene has no walk grid";
+            return Status::Unreachable;
+        }
+        path = safe_part(*grid, std::move(path));
+        if (path.empty()) {
+            why = where(player) + " is not safe by night";
+            return Status::Unreachable;
+        }
+    }
     // The corners of the way, then the target itself.
     waypoints_.clear();
     for (std::size_t i = 1; i < path.size(); ++i) {
@@ -135,7 +163,9 @@ Autopilot::Status Autopilot::head_for(const std::string& target, std::string& wh
             waypoints_.push_back(grid->centre_of(path[i].x, path[i].y));
         }
     }
-    waypoints_.push_back(goal->transform().position());
+    // The walk ends at the target, or at the edge of the night's danger.
+    waypoints_.push_back(path.size() < whole ? grid->centre_of(path.back().x, path.back().y)
+                                             : goal->transform().position());
     next_ = 0;
     target_ = target;
     scene_index_ = Runtime::current().scene().index();
@@ -151,7 +181,7 @@ Autopilot::Status Autopilot::step() {
         return Status::SceneChanged;
     }
     const Vec2 at = ground(player->transform().position());
-    if (glm::distance(at, ground(goal->transform().position())) < kArriveMetres) {
+    if (glm::distance(at, ground(waypoints_.back())) < kArriveMetres) {
         release();
         return Status::Arrived;
     }
@@ -160,8 +190,9 @@ Autopilot::Status Autopilot::step() {
         ++next_;
     }
     const Vec2 way = ground(waypoints_[next_]) - at;
-    const Vec2 forward = ground(player->transform().forward());
-    const Vec2 right = ground(player->transform().right());
+    const Transform& view = view_of(*player);
+    const Vec2 forward = ground(view.forward());
+    const Vec2 right = ground(view.right());
     const float degrees = glm::degrees(std::atan2(glm::dot(way, right), glm::dot(way, forward)));
     look(std::clamp(kLookGain * degrees / kDegreesPerPixel, -kMaxLookPixels, kMaxLookPixels));
     Input::set_axis("Horizontal", 0.0f);
@@ -207,11 +238,13 @@ void Autopilot::release() {
 
 void add_autopilot_commands(ScenarioRunner& runner) {
     auto pilot = std::make_shared<Autopilot>();
-    runner.add_extension("autopilot to", [&runner, pilot](const ScenarioCommand& c) {
+    // `to` walks to the target, `edge` towards it as far as the night is safe.
+    auto walk = [&runner, pilot](const ScenarioCommand& c) {
         const std::string& name = c.words[2];
+        const bool to_edge = c.words[1] == "edge";
         std::string why;
-        if (pilot->head_for(name, why) == Autopilot::Status::Unreachable) {
-            throw ScriptError(c.line, "autopilot to: " + why);
+        if (pilot->head_for(name, why, to_edge) == Autopilot::Status::Unreachable) {
+            throw ScriptError(c.line, c.name + ": " + why);
         }
         // With a frame count it is one leg of a longer walk: it may end on the way.
         const bool leg = c.words.size() > 3;
@@ -231,7 +264,8 @@ void add_autopilot_commands(ScenarioRunner& runner) {
             return;
         }
         runner.expect(c, arrived,
-                      "\"" + name + "\" reached within " + std::to_string(limit) + " frames",
+                      "\"" + name + "\"" + (to_edge ? "'s edge" : "") + " reached within " +
+                          std::to_string(limit) + " frames",
                       where(player));
         if (arrived) {
             runner.out() << "autopilot: \"" << name << "\" "
@@ -241,7 +275,9 @@ void add_autopilot_commands(ScenarioRunner& runner) {
                                        std::to_string(Runtime::current().scene().index()))
                          << " in " << frames << " frames" << std::endl;
         }
-    });
+    };
+    runner.add_extension("autopilot to", walk);
+    runner.add_extension("autopilot edge", walk);
     runner.add_extension("autopilot wait-day", [&runner, pilot](const ScenarioCommand& c) {
         pilot->release();
         const int limit = c.words.size() > 2 ? c.integer(2) : kWaitFrames;

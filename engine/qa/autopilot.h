@@ -24,8 +24,9 @@ public:
     enum class Status { Walking, Arrived, SceneChanged, Unreachable };
 
     // Plans a walk from the player to the named object; Unreachable when the scene has no walk
-    // grid, no player, no such object, or no way there. `why` says which.
-    Status head_for(const std::string& target, std::string& why);
+    // grid, no player, no such object, or no way there. `why` says which. With `to_edge` the
+    // walk ends on the last cell of the way that is safe by night.
+    Status head_for(const std::string& target, std::string& why, bool to_edge = false);
     // Sets the inputs for the next frame. Arrived once the player stands by the target;
     // SceneChanged when another scene came on the way (a trigger, the player's death).
     Status step();
@@ -38,6 +39,9 @@ public:
     // The cells of a shortest way from `from` to `to` on the grid, both included; empty when
     // there is none.
     static std::vector<glm::ivec2> find_path(const WalkGrid& grid, glm::ivec2 from, glm::ivec2 to);
+    // The way up to (not into) its first cell that is unsafe by night; empty when the way
+    // starts there.
+    static std::vector<glm::ivec2> safe_part(const WalkGrid& grid, std::vector<glm::ivec2> path);
 
 private:
     void look(float pixels);
@@ -50,7 +54,8 @@ private:
     Vec2 finger_start_{0.0f};
 };
 
-// `autopilot to "Name" [FRAMES]`, `autopilot wait-day [FRAMES]` and `autopilot off`.
+// `autopilot to "Name" [FRAMES]`, `autopilot edge "Name" [FRAMES]`, `autopilot wait-day
+// [FRAMES]` and `autopilot off`.
 void add_autopilot_commands(ScenarioRunner& runner);
 
 } // namespace nm

@@ -313,6 +313,7 @@ const std::vector<CommandDef>& commands() {
         {"finger move", {{A::Count, A::Number, A::Number, A::Count}, {}}},
         {"finger up", {{A::Count}, {}}},
         {"autopilot to", {{A::Word}, {A::Count}}},
+        {"autopilot edge", {{A::Word}, {A::Count}}},
         {"autopilot wait-day", {{}, {A::Count}}},
         {"autopilot off", {{}, {}}},
         {"key",

@@ -19,6 +19,9 @@ public:
     // Whether the way through the grid is open and safe now (the day); the autopilot waits for
     // it when told to.
     virtual bool open_now() const = 0;
+    // Whether standing in the cell is safe while the way is closed (the night); the autopilot
+    // stops short of the first cell that is not when told to.
+    virtual bool safe_at_night(int row, int column) const = 0;
 };
 
 } // namespace nm

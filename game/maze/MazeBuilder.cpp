@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
+#include "game/maze/spidersbehavior.h"
 #include "game/maze/walls.h"
 
 #include <algorithm>
@@ -52,6 +53,12 @@ bool MazeBuilder::blocked(int row, int column) const {
 
 bool MazeBuilder::open_now() const {
     return static_cast<int>(walls::day) % walls::kHoursPerDay < walls::kHoursPerDay / 2;
+}
+
+bool MazeBuilder::safe_at_night(int row, int column) const {
+    // The whole cell lies north of the line where the chase begins.
+    return origin.z - static_cast<float>(row + 1) * cell > spidersbehavior::kChaseZ &&
+           !blocked(row, column);
 }
 
 nm::Vec3 MazeBuilder::cell_center(int row, int column) const {

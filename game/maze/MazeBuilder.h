@@ -56,6 +56,8 @@ public:
     nm::Vec3 centre_of(int row, int column) const override { return cell_center(row, column); }
     // The moving wall stands open by day.
     bool open_now() const override;
+    // The spiders chase only in the deep part of the maze.
+    bool safe_at_night(int row, int column) const override;
 
 private:
     void awake() override;

@@ -90,6 +90,8 @@ TEST_F(Cli, BadArgumentsExitTwoWithAMessage) {
         {{"--safe-area", "10,0,-1,0"}, "--safe-area needs four insets"},
         {{"--safe-area", "10,,0,0"}, "--safe-area needs four insets"},
         {{"--notch", "wide"}, "--notch needs a whole number of at least 0"},
+        {{"--autoplay", "--script", "a.scn"}, "--autoplay plays its own script"},
+        {{"--autoplay", "--frames", "5"}, "--autoplay plays its own script"},
     };
     for (const auto& c : cases) {
         const Result r = run(c.args);
@@ -298,6 +300,19 @@ TEST_F(Cli, DumpPrefsPrintsOneJsonLine) {
     EXPECT_EQ(j["c"]["value"], "x y");
     // --dump-prefs prints the same line again at exit.
     EXPECT_NE(d.out.find(first, first.size()), std::string::npos);
+}
+
+// Headless, nobody can take over: the demo plays the whole run from a fresh store, to the
+// record, and the program ends.
+TEST_F(Cli, AutoplayPlaysTheWholeRunHeadless) {
+    const fs::path prefs = dir_ / "demo.sqlite";
+    const Result r = run({"--headless", "--autoplay", "--prefs", prefs.string(), "--dump-prefs"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("autoplay: the demo is over"), std::string::npos) << r.out;
+    // The store as one line of JSON, the last thing printed.
+    const std::string last = r.out.substr(r.out.rfind("\n{") + 1);
+    const auto j = nlohmann::json::parse(last.substr(0, last.find('\n')));
+    EXPECT_EQ(j["Record"]["value"], 59) << last;
 }
 
 TEST_F(Cli, KilledMidWriteTheStoreOpensWithWrittenValues) {

@@ -8,7 +8,7 @@
 namespace nm {
 namespace {
 
-// A grid drawn in text, '#' blocked, one metre a cell.
+// A grid drawn in text, '#' blocked, 'D' unsafe by night, one metre a cell.
 class TextGrid final : public WalkGrid {
 public:
     explicit TextGrid(std::vector<std::string> rows) : rows_(std::move(rows)) {}
@@ -21,6 +21,9 @@ public:
     glm::ivec2 cell_of(Vec3 w) const override { return {int(w.z), int(w.x)}; }
     Vec3 centre_of(int r, int c) const override { return {float(c) + 0.5f, 0.0f, float(r) + 0.5f}; }
     bool open_now() const override { return true; }
+    bool safe_at_night(int r, int c) const override {
+        return !blocked(r, c) && rows_[std::size_t(r)][std::size_t(c)] != 'D';
+    }
 
 private:
     std::vector<std::string> rows_;
@@ -50,6 +53,18 @@ TEST(Autopilot, FindsTheShortestWayAlongTheCorridors) {
     }
     const TextGrid walled({".#.", ".#."});
     EXPECT_TRUE(Autopilot::find_path(walled, {0, 0}, {0, 2}).empty());
+}
+
+TEST(Autopilot, StopsShortOfTheNightsDanger) {
+    const TextGrid grid({"...DD.", "##.###"});
+    const auto way = Autopilot::find_path(grid, {1, 2}, {0, 5});
+    ASSERT_EQ(way.size(), 5u);
+    // Up the corridor and along the row to the last cell before the deep part.
+    EXPECT_EQ(Autopilot::safe_part(grid, way), (std::vector<glm::ivec2>{{1, 2}, {0, 2}}));
+    // A way that is safe all along is kept whole; one that starts in danger is empty.
+    const auto back = Autopilot::find_path(grid, {0, 2}, {0, 0});
+    EXPECT_EQ(Autopilot::safe_part(grid, back), back);
+    EXPECT_TRUE(Autopilot::safe_part(grid, Autopilot::find_path(grid, {0, 3}, {0, 0})).empty());
 }
 
 } // namespace

@@ -85,5 +85,29 @@ TEST_F(WindowInput, ARealFingerComesAndGoesBesideTheScriptedOne) {
     EXPECT_TRUE(Input::get_pointer(kPrimaryPointer));
 }
 
+TEST_F(WindowInput, PressesAreToldApartFromMovesAndLifts) {
+    // What takes a demo over: a key, a mouse button, a finger or a pad button going down.
+    auto pressed_by = [this](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.which = 0; // the mouse itself, not a touch standing in for it
+        e.button.button = SDL_BUTTON_LEFT;
+        e.key.keysym.scancode = SDL_SCANCODE_W;
+        EXPECT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        const bool pressed = pump_.pump().pressed;
+        Input::end_frame();
+        return pressed;
+    };
+    for (const Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_MOUSEBUTTONDOWN),
+                              Uint32(SDL_FINGERDOWN), Uint32(SDL_CONTROLLERBUTTONDOWN)}) {
+        EXPECT_TRUE(pressed_by(type)) << type;
+    }
+    for (const Uint32 type : {Uint32(SDL_KEYUP), Uint32(SDL_MOUSEBUTTONUP), Uint32(SDL_MOUSEMOTION),
+                              Uint32(SDL_FINGERUP)}) {
+        EXPECT_FALSE(pressed_by(type)) << type;
+    }
+    EXPECT_FALSE(pump_.pump().pressed) << "a frame with no events";
+}
+
 } // namespace
 } // namespace nm::test
