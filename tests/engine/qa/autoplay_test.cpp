@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/qa/autoplay.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,11 +17,7 @@ namespace {
 
 class Autoplay : public ::testing::Test, public ScenarioHost {
 protected:
-    Autoplay() {
-        Input::reset();
-        runtime_->load_scene_now(0);
-    }
-    ~Autoplay() override { Input::reset(); }
+    Autoplay() { runtime_->load_scene_now(0); }
 
     AutoplayEnd play(const std::string& script) {
         std::istringstream in(script);
@@ -48,6 +45,7 @@ protected:
         EXPECT_EQ(Input::get_axis("Horizontal"), 0.0f);
     }
 
+    ScopedContext context_;
     ScratchFolder folder_;
     std::unique_ptr<Runtime> runtime_ =
         std::make_unique<Runtime>(folder_.catalogue({R"({"name": "s", "objects": []})"}));
