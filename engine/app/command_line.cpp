@@ -51,8 +51,11 @@ const char* CommandLine::usage() {
            "[--dump-prefs]\n"
            "                 [--log FILE] [--screenshot PATH --frames N] [--settings FILE]\n"
            "                 [--window WxH] [--safe-area L,T,R,B | --notch PX] [--autoplay]\n"
+           "                 [--frame-stats WARMUP]\n"
            "  --screenshot PATH with --script: a picture of the script's last frame\n"
-           "  --autoplay: the game plays itself until a key, click or tap takes over";
+           "  --autoplay: the game plays itself until a key, click or tap takes over\n"
+           "  --frame-stats WARMUP: at exit, the median and 95th percentile of each frame's work "
+           "after WARMUP frames";
 }
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args) {
@@ -93,6 +96,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         } else if (a == "--safe-area") {
             const auto v = parse_numbers(a, value(), ',', 4, 0, "four insets L,T,R,B");
             c.safe_area = {v[0], v[1], v[2], v[3]};
+        } else if (a == "--frame-stats") {
+            c.frame_stats = parse_count(a, value(), 0);
         } else if (a == "--notch") {
             // A landscape phone turned left has its notch on the left edge.
             c.safe_area = {parse_count(a, value(), 0), 0, 0, 0};

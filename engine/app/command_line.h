@@ -27,6 +27,8 @@ struct CommandLine {
     std::optional<std::pair<int, int>> window;
     // Insets of the screen that a notch or rounded corners hide: left, top, right, bottom.
     std::array<int, 4> safe_area{};
+    // Frames to let pass before timing every frame's work (--frame-stats N).
+    std::optional<int> frame_stats;
     bool help = false;
 
     // Throws UsageError for an unknown flag or a bad value.

@@ -1,6 +1,7 @@
 #include "engine/app/host.h"
 
 #include "engine/app/command_line.h"
+#include "engine/app/frame_times.h"
 #include "engine/app/screen_overlays.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/register_types.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace nm {
 
@@ -86,6 +88,23 @@ public:
     void end_frame(double /*unscaled_time*/) override { Input::end_frame(); }
 };
 
+// Marks the start or the end of the drawing among the subsystems, for the frame statistics.
+class RenderMark final : public Subsystem {
+public:
+    RenderMark(FrameTimes& stats, bool start) : stats_(stats), start_(start) {}
+    void render() override {
+        if (start_) {
+            stats_.begin_render();
+        } else {
+            stats_.end_render();
+        }
+    }
+
+private:
+    FrameTimes& stats_;
+    bool start_;
+};
+
 // What a player sees: the renderer on the platform's surface, with the overlays on top.
 struct Screen {
     Screen(SdlWindow& window, UiSystem& ui, ServicesSystem& services)
@@ -125,6 +144,9 @@ public:
           audio_(platform.sound(), [](std::string_view line) { Log::write(line); }),
           services_(services_options(platform, settings, prefs_file(cl, platform))),
           runtime_(std::move(catalogue)) {
+        if (cl.frame_stats) {
+            stats_.emplace(*cl.frame_stats);
+        }
         if (audio_.silent()) {
             std::cerr << "nightmaze: no sound device found, playing silent\n";
         }
@@ -150,7 +172,13 @@ public:
             screen_->render.add_overlay([this](Renderer& r, int w, int h) {
                 screen_->overlays.draw(r, runtime_.scene(), w, h);
             });
+            if (stats_) {
+                runtime_.add_subsystem(render_start_.emplace(*stats_, true));
+            }
             runtime_.add_subsystem(screen_->render);
+            if (stats_) {
+                runtime_.add_subsystem(render_end_.emplace(*stats_, false));
+            }
         }
     }
     Host(const Host&) = delete;
@@ -201,6 +229,9 @@ public:
         if (cl_.dump_prefs) {
             std::cout << store_.dump_json() << std::endl;
         }
+        if (stats_) {
+            std::cout << stats_->report(screen_ != nullptr) << std::endl;
+        }
         return code;
     }
 
@@ -214,7 +245,7 @@ public:
         if (autoplaying_ && pressed_) {
             throw TakenOver();
         }
-        runtime_.frame(kHeadlessFrame);
+        timed_frame(kHeadlessFrame);
         after_frame();
         // A demo in a window runs at the pace a player sees.
         if (autoplaying_ && platform_.interactive()) {
@@ -247,11 +278,21 @@ private:
                 continue;
             }
             const double now = platform_.now();
-            runtime_.frame(now - last);
+            timed_frame(now - last);
             last = now;
             after_frame();
             platform_.sleep_until(last + kMinFrameSeconds);
         }
+    }
+
+    void timed_frame(double dt) {
+        if (!stats_) {
+            runtime_.frame(dt);
+            return;
+        }
+        stats_->begin_frame();
+        runtime_.frame(dt);
+        stats_->end_frame();
     }
 
     // Events in, and the interface laid out on the window as it is now.
@@ -318,6 +359,9 @@ private:
     ServicesSystem services_;
     UiSystem ui_;
     PhysicsSystem physics_;
+    std::optional<FrameTimes> stats_;
+    std::optional<RenderMark> render_start_;
+    std::optional<RenderMark> render_end_;
     // Declared before the runtime so that the renderer outlives the scene's teardown.
     std::unique_ptr<Screen> screen_;
     Runtime runtime_;

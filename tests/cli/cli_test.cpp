@@ -92,6 +92,7 @@ TEST_F(Cli, BadArgumentsExitTwoWithAMessage) {
         {{"--notch", "wide"}, "--notch needs a whole number of at least 0"},
         {{"--autoplay", "--script", "a.scn"}, "--autoplay plays its own script"},
         {{"--autoplay", "--frames", "5"}, "--autoplay plays its own script"},
+        {{"--frame-stats", "-1"}, "--frame-stats needs a whole number of at least 0"},
     };
     for (const auto& c : cases) {
         const Result r = run(c.args);
@@ -161,6 +162,29 @@ TEST_F(Cli, AScriptedDragActsInAWindowAsHeadless) {
     const Result windowed = run(args);
     EXPECT_EQ(windowed.code, 0) << windowed.out << windowed.err;
     EXPECT_NE(windowed.out.find("ok: 2 expectations"), std::string::npos) << windowed.out;
+}
+
+// The frames after the warm-up are timed; only a window has drawing to report.
+TEST_F(Cli, FrameStatsCountTheFramesAfterTheWarmUp) {
+    auto args = headless("frames 4\nframes 6\n");
+    args.insert(args.end(), {"--scene", "1", "--frame-stats", "4"});
+    const Result headless_run = run(args);
+    ASSERT_EQ(headless_run.code, 0) << headless_run.err;
+    EXPECT_NE(
+        headless_run.out.find("frame-stats: 6 frames after 4 warm-up: update+physics median "),
+        std::string::npos)
+        << headless_run.out;
+    EXPECT_EQ(headless_run.out.find("render"), std::string::npos) << headless_run.out;
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display for a window";
+    }
+    args.erase(args.begin()); // --headless
+    fs::remove(dir_ / "prefs.sqlite");
+    const Result windowed = run(args);
+    ASSERT_EQ(windowed.code, 0) << windowed.err;
+    EXPECT_NE(windowed.out.find("frame-stats: 6 frames after 4 warm-up"), std::string::npos)
+        << windowed.out;
+    EXPECT_NE(windowed.out.find("; render median "), std::string::npos) << windowed.out;
 }
 
 // Closing the window (SDL turns SIGTERM into the same quit event) during a run quits as the
