@@ -20,6 +20,7 @@ namespace {
 
 constexpr GLuint kModelAttrib = 3; // four vec4 columns at 3..6
 constexpr float kDegenerateDet = 1e-12f;
+constexpr int kSmallestBakedLevel = 64; // texels across, see bake_pattern
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -84,8 +85,8 @@ bool all_along_one_axis(const std::vector<Vertex>& vertices) {
 struct SceneProgram {
     shaders::SceneVariant variant;
     GLuint program = 0;
-    GLint view_proj, color, pattern_scale, emissive, to_sun, sun_color, ambient, camera, fog_color,
-        fog;
+    GLint view_proj, color, tex_scale, joint, shine, emissive, to_sun, sun_color, ambient, camera,
+        fog_color, fog;
     std::uint64_t frame = 0; // the frame whose shared uniforms it holds
 };
 
@@ -103,6 +104,7 @@ struct Renderer::Impl {
     GLuint overlay_vao = 0;
     GLuint overlay_vbo = 0;
     GLuint white_texture = 0;
+    std::array<GLuint, 6> pattern_textures{}; // by Pattern, baked the first frame one is drawn
 
     // Sky programs by what they draw: 1 day, 2 night, 3 both.
     struct SkyProgram {
@@ -153,8 +155,12 @@ struct Renderer::Impl {
         gl.AttachShader(program, v);
         gl.AttachShader(program, f);
         gl.LinkProgram(program);
+        // Detached, the shaders and their compiled code go now instead of with the program.
+        gl.DetachShader(program, v);
+        gl.DetachShader(program, f);
         gl.DeleteShader(v);
         gl.DeleteShader(f);
+        gl.ReleaseShaderCompiler();
         GLint ok = 0;
         gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok == 0) {
@@ -197,14 +203,17 @@ struct Renderer::Impl {
                 return p;
             }
         }
+        const std::string vertex = shaders::scene_vertex(variant);
         const std::string fragment = shaders::scene_fragment(variant);
         SceneProgram p;
         p.variant = variant;
-        p.program = link(shaders::kSceneVertex, fragment.c_str(), "scene");
+        p.program = link(vertex.c_str(), fragment.c_str(), "scene");
         auto s = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
         p.view_proj = s("u_view_proj");
         p.color = s("u_color");
-        p.pattern_scale = s("u_pattern_scale");
+        p.tex_scale = s("u_tex_scale");
+        p.joint = s("u_joint");
+        p.shine = s("u_shine");
         p.emissive = s("u_emissive");
         p.to_sun = s("u_to_sun");
         p.sun_color = s("u_sun_color");
@@ -212,6 +221,9 @@ struct Renderer::Impl {
         p.camera = s("u_camera");
         p.fog_color = s("u_fog_color");
         p.fog = s("u_fog");
+        gl.UseProgram(p.program);
+        gl.Uniform1i(s("u_pattern"), 0);
+        current_scene = nullptr;
         scene_programs.push_back(p);
         return scene_programs.back();
     }
@@ -309,8 +321,16 @@ struct Renderer::Impl {
             frame_uniforms(p);
         }
         gl.Uniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        gl.Uniform1f(p.pattern_scale, m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f);
+        const shaders::PatternBake bake = shaders::pattern_bake(p.variant.pattern);
+        const float scale = m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f;
+        gl.Uniform2f(p.tex_scale, 1.0f / (scale * bake.tile_x), 1.0f / (scale * bake.tile_y));
+        gl.Uniform3f(p.joint, bake.joint[0], bake.joint[1], bake.joint[2]);
+        gl.Uniform1f(p.shine, bake.shine);
         gl.Uniform3f(p.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
+        if (p.variant.pattern != 0) {
+            gl.BindTexture(GL_TEXTURE_2D,
+                           pattern_textures[static_cast<std::size_t>(p.variant.pattern)]);
+        }
     }
 
     void count(GLsizei indices, GLsizei instances) {
@@ -403,6 +423,79 @@ struct Renderer::Impl {
             gl.BindVertexArray(b.vao);
             gl.DrawElements(GL_TRIANGLES, b.index_count, GL_UNSIGNED_INT, nullptr);
             count(b.index_count, 1);
+        }
+    }
+
+    // Renders a pattern once into a mipmapped tiling texture (see shaders::PatternBake). The
+    // larger levels are rendered at their own size rather than averaged down, so that detail
+    // finer than a texel fades there as the pattern fades it by its own footprint (blending
+    // two levels keeps that fade smooth); levels too coarse to show bricks or planks are
+    // averages, so that a distant field of them keeps its mean colour, not one brick's.
+    void bake_pattern(int pattern) {
+        const shaders::PatternBake b = shaders::pattern_bake(pattern);
+        const std::string fragment = shaders::bake_fragment(pattern);
+        const GLuint program = link(shaders::kBakeVertex, fragment.c_str(), "pattern");
+        GLuint tex = 0;
+        gl.GenTextures(1, &tex);
+        gl.BindTexture(GL_TEXTURE_2D, tex);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        for (int level = 0, size = b.size; size > 0; ++level, size /= 2) {
+            gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                          nullptr);
+        }
+        GLuint fbo = 0;
+        gl.GenFramebuffers(1, &fbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_BLEND);
+        gl.Disable(GL_CULL_FACE);
+        gl.UseProgram(program);
+        gl.BindVertexArray(sky_vao);
+        const GLint size_at = gl.GetUniformLocation(program, "u_size");
+        bool complete = true;
+        int last = 0;
+        for (int level = 0, size = b.size; size >= kSmallestBakedLevel && complete;
+             ++level, size /= 2) {
+            last = level;
+            gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex,
+                                    level);
+            complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            if (complete) {
+                gl.Viewport(0, 0, size, size);
+                gl.Uniform2f(size_at, static_cast<float>(size), static_cast<float>(size));
+                gl.DrawArrays(GL_TRIANGLES, 0, 3);
+            }
+        }
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.DeleteFramebuffers(1, &fbo);
+        gl.DeleteProgram(program);
+        current_scene = nullptr;
+        if (!complete) {
+            gl.DeleteTextures(1, &tex);
+            throw std::runtime_error("renderer: cannot render into a pattern texture");
+        }
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, last);
+        gl.GenerateMipmap(GL_TEXTURE_2D);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        pattern_textures[static_cast<std::size_t>(pattern)] = tex;
+    }
+
+    // Bakes, ahead of the frame, every pattern it draws for the first time.
+    void bake_patterns() {
+        auto need = [&](const Material& m) {
+            const auto i = static_cast<std::size_t>(m.pattern);
+            if (!m.unlit && i != 0 && i < pattern_textures.size() && pattern_textures[i] == 0) {
+                bake_pattern(static_cast<int>(i));
+            }
+        };
+        for (const StaticBatch& b : statics) {
+            need(b.material);
+        }
+        for (std::size_t g = 0; g < group_count; ++g) {
+            need(groups[g].material);
         }
     }
 
@@ -541,6 +634,11 @@ Renderer::~Renderer() {
         r.release(m.vao, m.vbo, m.ibo);
     }
     for (GLuint t : r.textures) {
+        if (t != 0) {
+            r.gl.DeleteTextures(1, &t);
+        }
+    }
+    for (GLuint t : r.pattern_textures) {
         if (t != 0) {
             r.gl.DeleteTextures(1, &t);
         }
@@ -718,6 +816,9 @@ void Renderer::end_frame() {
     r.in_frame = false;
     r.stats = {};
     Gl& gl = r.gl;
+    if (r.frame.draw_world) {
+        r.bake_patterns();
+    }
     gl.Viewport(0, 0, r.frame.viewport_width, r.frame.viewport_height);
     gl.DepthMask(GL_TRUE);
     const glm::vec3 clear = r.frame.clear_color;
