@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -31,10 +32,16 @@ struct GpuMesh {
     MeshData data;            // kept for static batching
 };
 
-// Geometry of one material merged from many static objects, already in world space.
+constexpr float kChunkSize = 64.0f; // metres: static batches are cut into squares this wide
+
+// Geometry of one material merged from the static objects whose centres lie in one chunk of
+// the ground plan, already in world space; it is culled and ordered by its bounds.
 struct StaticBatch {
     Material material;
     bool single_axis = true;
+    glm::ivec2 chunk{0};
+    glm::vec3 low{std::numeric_limits<float>::max()};
+    glm::vec3 high{std::numeric_limits<float>::lowest()};
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     GLuint vao = 0;
@@ -122,6 +129,7 @@ struct Renderer::Impl {
     std::vector<GLuint> textures; // TextureId - 1 -> GL name, 0 once destroyed
 
     std::vector<StaticBatch> statics;
+    std::vector<std::pair<float, const StaticBatch*>> visible; // this frame's, nearest first
     bool building_static = false;
 
     FrameDesc frame;
@@ -408,6 +416,35 @@ struct Renderer::Impl {
         gl.Uniform2f(p.fog, fog.start, fog.end);
     }
 
+    // The static batches inside the view, nearest first, so that the depth test spares the
+    // pixels of the farther ones that nearer walls hide.
+    void cull_statics() {
+        std::array<glm::vec4, 6> planes;
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec4 row(view_proj[0][i], view_proj[1][i], view_proj[2][i], view_proj[3][i]);
+            const glm::vec4 w(view_proj[0][3], view_proj[1][3], view_proj[2][3], view_proj[3][3]);
+            planes[static_cast<std::size_t>(2 * i)] = w + row;
+            planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+        }
+        visible.clear();
+        const glm::vec3 eye = frame.camera.position;
+        for (const StaticBatch& b : statics) {
+            if (b.index_count == 0) {
+                continue;
+            }
+            const bool outside = std::any_of(planes.begin(), planes.end(), [&](const glm::vec4& p) {
+                const glm::vec3 corner = glm::mix(b.low, b.high, glm::step(0.0f, glm::vec3(p)));
+                return glm::dot(glm::vec3(p), corner) + p.w < 0.0f;
+            });
+            if (!outside) {
+                const glm::vec3 nearest = glm::clamp(eye, b.low, b.high);
+                visible.emplace_back(glm::distance(eye, nearest), &b);
+            }
+        }
+        std::stable_sort(visible.begin(), visible.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
     void draw_statics(bool transparent_pass) {
         // Static vertices are in world space: the model attributes stay at identity.
         for (GLuint i = 0; i < 4; ++i) {
@@ -415,8 +452,10 @@ struct Renderer::Impl {
             gl.VertexAttrib4f(kModelAttrib + i, c.x, c.y, c.z, c.w);
         }
         gl.FrontFace(GL_CW);
-        for (const StaticBatch& b : statics) {
-            if (transparent(b.material) != transparent_pass || b.index_count == 0) {
+        // See-through batches go farthest first, so that nearer ones blend over them.
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+            const StaticBatch& b = *visible[transparent_pass ? visible.size() - 1 - i : i].second;
+            if (transparent(b.material) != transparent_pass) {
                 continue;
             }
             set_material(b.material, b.single_axis);
@@ -548,6 +587,7 @@ struct Renderer::Impl {
         gl.Enable(GL_CULL_FACE);
         gl.CullFace(GL_BACK);
         scene_uniforms();
+        cull_statics();
         upload_instances();
         draw_statics(false);
         draw_dynamic(false);
@@ -699,19 +739,24 @@ void Renderer::add_static(MeshId mesh, const Material& material, const glm::mat4
     const bool single_axis =
         std::all_of(src.vertices.begin(), src.vertices.end(),
                     [&](const Vertex& v) { return along_one_axis(normal_matrix * v.normal); });
+    const glm::vec3 centre(model[3]);
+    const glm::ivec2 chunk(glm::floor(glm::vec2(centre.x, centre.z) / kChunkSize));
     auto batch = std::find_if(r.statics.begin(), r.statics.end(), [&](const StaticBatch& b) {
-        return b.material == material && b.single_axis == single_axis;
+        return b.material == material && b.single_axis == single_axis && b.chunk == chunk;
     });
     if (batch == r.statics.end()) {
         r.statics.push_back({});
         batch = r.statics.end() - 1;
         batch->material = material;
         batch->single_axis = single_axis;
+        batch->chunk = chunk;
     }
     const auto base = static_cast<std::uint32_t>(batch->vertices.size());
     for (const Vertex& v : src.vertices) {
-        batch->vertices.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)),
-                                   glm::normalize(normal_matrix * v.normal), v.uv});
+        const glm::vec3 world(model * glm::vec4(v.position, 1.0f));
+        batch->low = glm::min(batch->low, world);
+        batch->high = glm::max(batch->high, world);
+        batch->vertices.push_back({world, glm::normalize(normal_matrix * v.normal), v.uv});
     }
     // A mirroring matrix turns the triangles inside out: wind them back.
     const bool mirrored = det < 0.0f;
@@ -741,6 +786,7 @@ void Renderer::clear_static() {
         }
     }
     r.statics.clear();
+    r.visible.clear();
     r.building_static = false;
 }
 
@@ -789,6 +835,9 @@ void Renderer::draw_quad(const QuadRect& rect, TextureId texture, const glm::vec
                          const QuadRect& uv, float corner_radius) {
     Impl& r = *impl_;
     const GLuint tex = r.texture(texture);
+    if (tint.a <= 0.0f) {
+        return; // blends to nothing: an invisible touch area costs no pixels
+    }
     const glm::vec2 half(rect.w * 0.5f, rect.h * 0.5f);
     const float radius = std::clamp(corner_radius, 0.0f, std::min(half.x, half.y));
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
