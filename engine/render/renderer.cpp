@@ -83,6 +83,11 @@ bool along_one_axis(const glm::vec3& n) {
     return most > 0.0f && (a.x + a.y + a.z - most) < 1e-4f * most;
 }
 
+// The shaders' encoded-to-linear curve, for colours converted once per draw.
+glm::vec3 to_linear(const glm::vec3& c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
 bool all_along_one_axis(const std::vector<Vertex>& vertices) {
     return std::all_of(vertices.begin(), vertices.end(),
                        [](const Vertex& v) { return along_one_axis(v.normal); });
@@ -92,8 +97,8 @@ bool all_along_one_axis(const std::vector<Vertex>& vertices) {
 struct SceneProgram {
     shaders::SceneVariant variant;
     GLuint program = 0;
-    GLint view_proj, color, tex_scale, joint, shine, emissive, to_sun, sun_color, ambient, camera,
-        fog_color, fog;
+    GLint view_proj, color, tex_scale, joint, shine, emissive, unlit, to_sun, sun_color, ambient,
+        camera, fog_color, fog;
     std::uint64_t frame = 0; // the frame whose shared uniforms it holds
 };
 
@@ -182,9 +187,16 @@ struct Renderer::Impl {
 
     void init_programs() {
         overlay_program = link(shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay");
-        for (std::size_t i = 1; i < sky_programs.size(); ++i) {
+        ou = {gl.GetUniformLocation(overlay_program, "u_screen"),
+              gl.GetUniformLocation(overlay_program, "u_texture")};
+    }
+
+    // A sky program (1 day, 2 night, 3 both), compiled the first time such a sky is drawn: a
+    // compiled program holds memory, and a run may never see dusk.
+    const SkyProgram& sky_program(std::size_t i) {
+        SkyProgram& p = sky_programs[i];
+        if (p.program == 0) {
             const std::string fragment = shaders::sky_fragment((i & 1U) != 0, (i & 2U) != 0);
-            SkyProgram& p = sky_programs[i];
             p.program = link(shaders::kSkyVertex, fragment.c_str(), "sky");
             auto k = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
             p.inv_view_proj = k("u_inv_view_proj");
@@ -200,8 +212,7 @@ struct Renderer::Impl {
             p.veil = k("u_veil");
             p.veil_color = k("u_veil_color");
         }
-        ou = {gl.GetUniformLocation(overlay_program, "u_screen"),
-              gl.GetUniformLocation(overlay_program, "u_texture")};
+        return p;
     }
 
     // The program for a variant, compiled the first frame a surface is drawn with it.
@@ -223,6 +234,7 @@ struct Renderer::Impl {
         p.joint = s("u_joint");
         p.shine = s("u_shine");
         p.emissive = s("u_emissive");
+        p.unlit = s("u_unlit");
         p.to_sun = s("u_to_sun");
         p.sun_color = s("u_sun_color");
         p.ambient = s("u_ambient");
@@ -236,13 +248,16 @@ struct Renderer::Impl {
         return scene_programs.back();
     }
 
+    static int pattern_of(const Material& m) { return m.unlit ? 0 : static_cast<int>(m.pattern); }
+
     shaders::SceneVariant variant_of(const Material& m, bool single_axis, bool fog) const {
+        const int pattern = pattern_of(m);
         shaders::SceneVariant v;
         v.unlit = m.unlit;
-        v.pattern = m.unlit ? 0 : static_cast<int>(m.pattern);
-        v.single_axis = v.pattern != 0 && single_axis;
+        v.textured = pattern != 0;
+        v.single_axis = v.textured && single_axis;
         v.fog = fog;
-        v.emissive = !m.unlit && m.emissive != glm::vec3(0.0f);
+        v.vertex_light = !m.unlit && m.emissive == glm::vec3(0.0f) && !shaders::shiny(pattern);
         return v;
     }
 
@@ -329,15 +344,18 @@ struct Renderer::Impl {
             frame_uniforms(p);
         }
         gl.Uniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        const shaders::PatternBake bake = shaders::pattern_bake(p.variant.pattern);
+        const int pattern = pattern_of(m);
+        const shaders::PatternBake bake = shaders::pattern_bake(pattern);
         const float scale = m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f;
         gl.Uniform2f(p.tex_scale, 1.0f / (scale * bake.tile_x), 1.0f / (scale * bake.tile_y));
         gl.Uniform3f(p.joint, bake.joint[0], bake.joint[1], bake.joint[2]);
         gl.Uniform1f(p.shine, bake.shine);
-        gl.Uniform3f(p.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
-        if (p.variant.pattern != 0) {
-            gl.BindTexture(GL_TEXTURE_2D,
-                           pattern_textures[static_cast<std::size_t>(p.variant.pattern)]);
+        const glm::vec3 emissive = to_linear(m.emissive);
+        gl.Uniform3f(p.emissive, emissive.r, emissive.g, emissive.b);
+        const glm::vec3 unlit = to_linear(glm::vec3(m.color) + m.emissive);
+        gl.Uniform3f(p.unlit, unlit.r, unlit.g, unlit.b);
+        if (pattern != 0) {
+            gl.BindTexture(GL_TEXTURE_2D, pattern_textures[static_cast<std::size_t>(pattern)]);
         }
     }
 
@@ -373,7 +391,7 @@ struct Renderer::Impl {
         const glm::mat4 inv = glm::inverse(projection() * view_rotation());
         const glm::vec3 sun = to_sun();
         const glm::vec3 sun_color = frame.sun.color;
-        const SkyProgram& ku = sky_programs[(blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U)];
+        const SkyProgram& ku = sky_program((blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U));
         gl.UseProgram(ku.program);
         current_scene = nullptr;
         gl.UniformMatrix4fv(ku.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -691,7 +709,9 @@ Renderer::~Renderer() {
         r.gl.DeleteProgram(p.program);
     }
     for (const auto& p : r.sky_programs) {
-        r.gl.DeleteProgram(p.program);
+        if (p.program != 0) {
+            r.gl.DeleteProgram(p.program);
+        }
     }
     r.gl.DeleteProgram(r.overlay_program);
 }

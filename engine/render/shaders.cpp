@@ -44,17 +44,18 @@ void main() {
     vec3 n = normalize(v_normal);
     vec3 sky = to_linear(u_ambient);
     v_light = mix(sky * 0.45, sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, u_to_sun), 0.0);
-#if GAMMA_LIGHT
+#if VERTEX_LIGHT
     v_light = pow(v_light, vec3(1.0 / 2.2));
 #endif
     gl_Position = u_view_proj * world;
 }
 )";
 
-// PATTERN (0 none, 1 brick .. 5 metal), SINGLE_AXIS (one projection of the pattern), FOG,
-// EMISSIVE, UNLIT and GAMMA_LIGHT are defined ahead of this text. GAMMA_LIGHT is a dull
-// surface without emission: its colour is albedo times the vertex light, which equals the
-// linear-light result once encoded, and its fog is mixed in the encoded colours.
+// TEXTURED (has a pattern), SINGLE_AXIS (one projection of it), FOG, UNLIT and VERTEX_LIGHT
+// are defined ahead of this text. VERTEX_LIGHT is a dull surface without emission: its colour
+// is albedo times the encoded vertex light, which on a flat face equals the linear-light
+// result once encoded, and its fog is mixed in the encoded colours. Colours arriving in
+// linear light (u_emissive, u_unlit) were converted once on the CPU.
 const char* const kSceneFragmentBody = R"(
 precision highp float;
 in vec3 v_world;
@@ -68,7 +69,8 @@ uniform vec2 u_tex_scale;
 uniform sampler2D u_pattern;
 uniform vec3 u_joint;
 uniform float u_shine;
-uniform vec3 u_emissive;
+uniform vec3 u_emissive; // linear
+uniform vec3 u_unlit;    // linear: colour and emission of an unlit surface
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_camera;
@@ -78,7 +80,7 @@ out vec4 o_color;
 
 vec3 to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 
-#if PATTERN != 0 && UNLIT == 0
+#if TEXTURED && UNLIT == 0
 vec3 albedo_at(vec2 t) {
     vec4 s = texture(u_pattern, t) * PATTERN_RANGE;
     return u_color.rgb * s.rgb + s.a * u_joint;
@@ -103,14 +105,14 @@ float fog_amount() {
 
 void main() {
 #if UNLIT
-    vec3 color = to_linear(u_color.rgb + u_emissive);
+    vec3 color = u_unlit;
 #else
-#if PATTERN != 0
+#if TEXTURED
     vec3 albedo = surface();
 #else
     vec3 albedo = u_color.rgb;
 #endif
-#if GAMMA_LIGHT
+#if VERTEX_LIGHT
     vec3 color = albedo * v_light;
 #if FOG
     color = mix(color, u_fog_color, fog_amount());
@@ -124,10 +126,7 @@ void main() {
     float ndl = max(dot(n, u_to_sun), 0.0);
     vec3 h = normalize(u_to_sun + v);
     float shine = pow(max(dot(n, h), 0.0), mix(16.0, 64.0, u_shine)) * u_shine;
-    vec3 color = to_linear(albedo) * v_light + u_sun_color * shine * ndl;
-#if EMISSIVE
-    color += to_linear(u_emissive);
-#endif
+    vec3 color = to_linear(albedo) * v_light + u_sun_color * shine * ndl + u_emissive;
 #endif
 #endif
 #if FOG
@@ -466,8 +465,8 @@ PatternBake pattern_bake(int pattern) {
     }
 }
 
-bool shiny(const SceneVariant& variant) {
-    return pattern_bake(variant.unlit ? 0 : variant.pattern).shine > 0.12f;
+bool shiny(int pattern) {
+    return pattern_bake(pattern).shine > 0.12f;
 }
 
 namespace {
@@ -482,13 +481,10 @@ std::string number(float v) {
 
 // The defines both scene programs of a variant start with.
 std::string scene_header(const SceneVariant& variant) {
-    const int pattern = variant.unlit ? 0 : variant.pattern;
-    const bool gamma_light = !variant.unlit && !variant.emissive && !shiny(variant);
-    return std::string("#version 300 es\n") + "#define PATTERN " + std::to_string(pattern) +
-           "\n#define PATTERN_RANGE " + number(kPatternRange) + "\n" +
-           flag("SINGLE_AXIS", variant.single_axis) + flag("FOG", variant.fog) +
-           flag("EMISSIVE", variant.emissive) + flag("UNLIT", variant.unlit) +
-           flag("GAMMA_LIGHT", gamma_light);
+    return std::string("#version 300 es\n#define PATTERN_RANGE ") + number(kPatternRange) + "\n" +
+           flag("TEXTURED", variant.textured) + flag("SINGLE_AXIS", variant.single_axis) +
+           flag("FOG", variant.fog) + flag("UNLIT", variant.unlit) +
+           flag("VERTEX_LIGHT", variant.vertex_light);
 }
 
 } // namespace

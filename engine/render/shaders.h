@@ -5,12 +5,14 @@
 // Internal to the renderer: GLSL ES 3.00 sources.
 namespace nm::shaders {
 
-// What a lit surface needs from its programs; each combination is its own program.
+// What a surface needs from its programs; each combination is its own program, shared by
+// every pattern (a pattern is a texture and a few uniforms).
 struct SceneVariant {
-    int pattern = 0;          // Pattern as a number, 0 for none
+    bool textured = false;    // has a pattern
     bool single_axis = false; // every normal along one axis: one projection of the pattern
     bool fog = false;
-    bool emissive = false;
+    // Dull and without emission: lit per vertex in encoded colour (see kSceneFragmentBody).
+    bool vertex_light = false;
     bool unlit = false;
 
     bool operator==(const SceneVariant&) const = default;
@@ -28,8 +30,8 @@ struct PatternBake {
 };
 inline constexpr float kPatternRange = 2.5f;
 PatternBake pattern_bake(int pattern);
-// Whether a surface shines enough that its highlight is worth a per-pixel light.
-bool shiny(const SceneVariant& variant);
+// Whether a pattern shines enough that its highlight is worth a per-pixel light.
+bool shiny(int pattern);
 
 extern const char* const kBakeVertex;
 // The baking program of one pattern (1 brick .. 5 metal), drawn over the whole texture.
