@@ -908,13 +908,14 @@ void Renderer::finish() {
     impl_->gl.Finish();
 }
 
-TextureId Renderer::create_texture(int w, int h, const std::uint8_t* rgba) {
+TextureId Renderer::create_texture(int w, int h, const std::uint8_t* rgba, Filter filter) {
     Impl& r = *impl_;
     GLuint tex = 0;
     r.gl.GenTextures(1, &tex);
     r.gl.BindTexture(GL_TEXTURE_2D, tex);
-    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint f = filter == Filter::Exact ? GL_NEAREST : GL_LINEAR;
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     r.gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -324,6 +324,26 @@ TEST_F(RenderTest, OverlayQuadsLandOnTheirPixelsInSubmissionOrder) {
     EXPECT_NE(img.at(553, 43), centre) << "the disc leaves its corners";
 }
 
+TEST_F(RenderTest, ExactTexturesGiveEachPixelItsNearestTexel) {
+    const std::uint8_t red_blue[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    const TextureId smooth = renderer_->create_texture(2, 1, red_blue);
+    const TextureId exact = renderer_->create_texture(2, 1, red_blue, Renderer::Filter::Exact);
+    FrameDesc f = frame();
+    f.draw_world = false;
+    renderer_->begin_frame(f);
+    renderer_->draw_quad({0, 0, 100, 10}, smooth, {1, 1, 1, 1});
+    renderer_->draw_quad({0, 20, 100, 10}, exact, {1, 1, 1, 1});
+    const Image img = finish("texture_filters");
+    renderer_->destroy_texture(smooth);
+    renderer_->destroy_texture(exact);
+    // Just left of the middle: a blend of both texels, or the left one alone.
+    const glm::ivec4 blended = img.at(45, 5);
+    EXPECT_GT(blended.b, 40);
+    EXPECT_LT(blended.r, 240);
+    EXPECT_EQ(img.at(45, 25), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(img.at(55, 25), glm::ivec4(0, 0, 255, 255));
+}
+
 TEST_F(RenderTest, AnInvisibleQuadCostsNothing) {
     FrameDesc f = frame();
     f.draw_world = false;
