@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes the maze as a scene render_bench loads without the game's scripts.
 
-usage: maze_scene.py SCENE_JSON BOX_FILE OUT_JSON
+usage: maze_scene.py SCENE_JSON BOX_FILE OUT_JSON [--boxes-only]
 BOX_FILE is the peer's box list of the same scene written without --mirror-z ("cx cy cz hx hy
 hz" per line: the ground, then the walls). The scene keeps its environment, light, meshes and
-interface (parts included); components of the game's own types are left out, and the walls the maze builder
-would raise are written as static boxes in its wall template's look.
+interface (parts included); components of the game's own types are left out, and the walls the
+maze builder would raise are written as static boxes in its wall template's look.
+With --boxes-only the scene holds just what the peer draws: every box of BOX_FILE, the ground
+too, in the wall template's look, under the scene's environment and sun.
 """
 import json
 import os
@@ -36,12 +38,20 @@ def engine_only(objects, folder):
 
 def main():
     scene_file, box_file, out = sys.argv[1:4]
+    boxes_only = '--boxes-only' in sys.argv[4:]
     scene = json.load(open(scene_file))
     wall = next(t for t in scene['templates'] if t['name'] == 'WallBlock')
     look = next(c for c in wall['components'] if c['type'] == 'MeshRenderer')
     boxes = [list(map(float, line.split())) for line in open(box_file) if line.strip()]
-    objects = engine_only(scene['objects'], os.path.dirname(scene_file))
-    for i, (cx, cy, cz, hx, hy, hz) in enumerate(boxes[1:]):  # the scene has its ground
+    if boxes_only:
+        objects = [dict(o, children=[]) for o in scene['objects']
+                   if any(c.get('type') == 'Light' for c in o.get('components', []))]
+        for o in objects:
+            o['components'] = [c for c in o['components'] if c['type'] == 'Light']
+    else:
+        objects = engine_only(scene['objects'], os.path.dirname(scene_file))
+        boxes = boxes[1:]  # the scene has its ground
+    for i, (cx, cy, cz, hx, hy, hz) in enumerate(boxes):
         objects.append({'name': 'Wall%d' % i, 'position': [cx, cy, cz],
                         'scale': [2 * hx, 2 * hy, 2 * hz], 'components': [dict(look)]})
     json.dump({'name': scene['name'], 'environment': scene['environment'],

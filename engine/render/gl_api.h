@@ -10,11 +10,13 @@ namespace nm {
     X(ACTIVETEXTURE, ActiveTexture)                                                                \
     X(ATTACHSHADER, AttachShader)                                                                  \
     X(BINDBUFFER, BindBuffer)                                                                      \
+    X(BINDFRAMEBUFFER, BindFramebuffer)                                                            \
     X(BINDTEXTURE, BindTexture)                                                                    \
     X(BINDVERTEXARRAY, BindVertexArray)                                                            \
     X(BLENDFUNCSEPARATE, BlendFuncSeparate)                                                        \
     X(BUFFERDATA, BufferData)                                                                      \
     X(BUFFERSUBDATA, BufferSubData)                                                                \
+    X(CHECKFRAMEBUFFERSTATUS, CheckFramebufferStatus)                                              \
     X(CLEAR, Clear)                                                                                \
     X(CLEARCOLOR, ClearColor)                                                                      \
     X(COMPILESHADER, CompileShader)                                                                \
@@ -22,12 +24,14 @@ namespace nm {
     X(CREATESHADER, CreateShader)                                                                  \
     X(CULLFACE, CullFace)                                                                          \
     X(DELETEBUFFERS, DeleteBuffers)                                                                \
+    X(DELETEFRAMEBUFFERS, DeleteFramebuffers)                                                      \
     X(DELETEPROGRAM, DeleteProgram)                                                                \
     X(DELETESHADER, DeleteShader)                                                                  \
     X(DELETETEXTURES, DeleteTextures)                                                              \
     X(DELETEVERTEXARRAYS, DeleteVertexArrays)                                                      \
     X(DEPTHFUNC, DepthFunc)                                                                        \
     X(DEPTHMASK, DepthMask)                                                                        \
+    X(DETACHSHADER, DetachShader)                                                                  \
     X(DISABLE, Disable)                                                                            \
     X(DRAWARRAYS, DrawArrays)                                                                      \
     X(DRAWELEMENTS, DrawElements)                                                                  \
@@ -35,8 +39,11 @@ namespace nm {
     X(ENABLE, Enable)                                                                              \
     X(ENABLEVERTEXATTRIBARRAY, EnableVertexAttribArray)                                            \
     X(FINISH, Finish)                                                                              \
+    X(FRAMEBUFFERTEXTURE2D, FramebufferTexture2D)                                                  \
     X(FRONTFACE, FrontFace)                                                                        \
     X(GENBUFFERS, GenBuffers)                                                                      \
+    X(GENERATEMIPMAP, GenerateMipmap)                                                              \
+    X(GENFRAMEBUFFERS, GenFramebuffers)                                                            \
     X(GENTEXTURES, GenTextures)                                                                    \
     X(GENVERTEXARRAYS, GenVertexArrays)                                                            \
     X(GETINTEGERV, GetIntegerv)                                                                    \
@@ -49,6 +56,7 @@ namespace nm {
     X(LINKPROGRAM, LinkProgram)                                                                    \
     X(PIXELSTOREI, PixelStorei)                                                                    \
     X(READPIXELS, ReadPixels)                                                                      \
+    X(RELEASESHADERCOMPILER, ReleaseShaderCompiler)                                                \
     X(SHADERSOURCE, ShaderSource)                                                                  \
     X(TEXIMAGE2D, TexImage2D)                                                                      \
     X(TEXPARAMETERI, TexParameteri)                                                                \

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr GLuint kModelAttrib = 3; // four vec4 columns at 3..6
 constexpr float kDegenerateDet = 1e-12f;
+constexpr int kSmallestBakedLevel = 64; // texels across, see bake_pattern
 
 struct GpuMesh {
     GLuint vao = 0;
@@ -30,10 +32,16 @@ struct GpuMesh {
     MeshData data;            // kept for static batching
 };
 
-// Geometry of one material merged from many static objects, already in world space.
+constexpr float kChunkSize = 64.0f; // metres: static batches are cut into squares this wide
+
+// Geometry of one material merged from the static objects whose centres lie in one chunk of
+// the ground plan, already in world space; it is culled and ordered by its bounds.
 struct StaticBatch {
     Material material;
     bool single_axis = true;
+    glm::ivec2 chunk{0};
+    glm::vec3 low{std::numeric_limits<float>::max()};
+    glm::vec3 high{std::numeric_limits<float>::lowest()};
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     GLuint vao = 0;
@@ -75,6 +83,11 @@ bool along_one_axis(const glm::vec3& n) {
     return most > 0.0f && (a.x + a.y + a.z - most) < 1e-4f * most;
 }
 
+// The shaders' encoded-to-linear curve, for colours converted once per draw.
+glm::vec3 to_linear(const glm::vec3& c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
+
 bool all_along_one_axis(const std::vector<Vertex>& vertices) {
     return std::all_of(vertices.begin(), vertices.end(),
                        [](const Vertex& v) { return along_one_axis(v.normal); });
@@ -84,8 +97,8 @@ bool all_along_one_axis(const std::vector<Vertex>& vertices) {
 struct SceneProgram {
     shaders::SceneVariant variant;
     GLuint program = 0;
-    GLint view_proj, color, pattern_scale, emissive, to_sun, sun_color, ambient, camera, fog_color,
-        fog;
+    GLint view_proj, color, tex_scale, joint, shine, emissive, unlit, to_sun, sun_color, ambient,
+        camera, fog_color, fog;
     std::uint64_t frame = 0; // the frame whose shared uniforms it holds
 };
 
@@ -103,6 +116,7 @@ struct Renderer::Impl {
     GLuint overlay_vao = 0;
     GLuint overlay_vbo = 0;
     GLuint white_texture = 0;
+    std::array<GLuint, 6> pattern_textures{}; // by Pattern, baked the first frame one is drawn
 
     // Sky programs by what they draw: 1 day, 2 night, 3 both.
     struct SkyProgram {
@@ -120,6 +134,7 @@ struct Renderer::Impl {
     std::vector<GLuint> textures; // TextureId - 1 -> GL name, 0 once destroyed
 
     std::vector<StaticBatch> statics;
+    std::vector<std::pair<float, const StaticBatch*>> visible; // this frame's, nearest first
     bool building_static = false;
 
     FrameDesc frame;
@@ -153,8 +168,12 @@ struct Renderer::Impl {
         gl.AttachShader(program, v);
         gl.AttachShader(program, f);
         gl.LinkProgram(program);
+        // Detached, the shaders and their compiled code go now instead of with the program.
+        gl.DetachShader(program, v);
+        gl.DetachShader(program, f);
         gl.DeleteShader(v);
         gl.DeleteShader(f);
+        gl.ReleaseShaderCompiler();
         GLint ok = 0;
         gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok == 0) {
@@ -168,9 +187,16 @@ struct Renderer::Impl {
 
     void init_programs() {
         overlay_program = link(shaders::kOverlayVertex, shaders::kOverlayFragment, "overlay");
-        for (std::size_t i = 1; i < sky_programs.size(); ++i) {
+        ou = {gl.GetUniformLocation(overlay_program, "u_screen"),
+              gl.GetUniformLocation(overlay_program, "u_texture")};
+    }
+
+    // A sky program (1 day, 2 night, 3 both), compiled the first time such a sky is drawn: a
+    // compiled program holds memory, and a run may never see dusk.
+    const SkyProgram& sky_program(std::size_t i) {
+        SkyProgram& p = sky_programs[i];
+        if (p.program == 0) {
             const std::string fragment = shaders::sky_fragment((i & 1U) != 0, (i & 2U) != 0);
-            SkyProgram& p = sky_programs[i];
             p.program = link(shaders::kSkyVertex, fragment.c_str(), "sky");
             auto k = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
             p.inv_view_proj = k("u_inv_view_proj");
@@ -186,8 +212,7 @@ struct Renderer::Impl {
             p.veil = k("u_veil");
             p.veil_color = k("u_veil_color");
         }
-        ou = {gl.GetUniformLocation(overlay_program, "u_screen"),
-              gl.GetUniformLocation(overlay_program, "u_texture")};
+        return p;
     }
 
     // The program for a variant, compiled the first frame a surface is drawn with it.
@@ -197,32 +222,42 @@ struct Renderer::Impl {
                 return p;
             }
         }
+        const std::string vertex = shaders::scene_vertex(variant);
         const std::string fragment = shaders::scene_fragment(variant);
         SceneProgram p;
         p.variant = variant;
-        p.program = link(shaders::kSceneVertex, fragment.c_str(), "scene");
+        p.program = link(vertex.c_str(), fragment.c_str(), "scene");
         auto s = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
         p.view_proj = s("u_view_proj");
         p.color = s("u_color");
-        p.pattern_scale = s("u_pattern_scale");
+        p.tex_scale = s("u_tex_scale");
+        p.joint = s("u_joint");
+        p.shine = s("u_shine");
         p.emissive = s("u_emissive");
+        p.unlit = s("u_unlit");
         p.to_sun = s("u_to_sun");
         p.sun_color = s("u_sun_color");
         p.ambient = s("u_ambient");
         p.camera = s("u_camera");
         p.fog_color = s("u_fog_color");
         p.fog = s("u_fog");
+        gl.UseProgram(p.program);
+        gl.Uniform1i(s("u_pattern"), 0);
+        current_scene = nullptr;
         scene_programs.push_back(p);
         return scene_programs.back();
     }
 
+    static int pattern_of(const Material& m) { return m.unlit ? 0 : static_cast<int>(m.pattern); }
+
     shaders::SceneVariant variant_of(const Material& m, bool single_axis, bool fog) const {
+        const int pattern = pattern_of(m);
         shaders::SceneVariant v;
         v.unlit = m.unlit;
-        v.pattern = m.unlit ? 0 : static_cast<int>(m.pattern);
-        v.single_axis = v.pattern != 0 && single_axis;
+        v.textured = pattern != 0;
+        v.single_axis = v.textured && single_axis;
         v.fog = fog;
-        v.emissive = !m.unlit && m.emissive != glm::vec3(0.0f);
+        v.vertex_light = !m.unlit && m.emissive == glm::vec3(0.0f) && !shaders::shiny(pattern);
         return v;
     }
 
@@ -309,8 +344,19 @@ struct Renderer::Impl {
             frame_uniforms(p);
         }
         gl.Uniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        gl.Uniform1f(p.pattern_scale, m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f);
-        gl.Uniform3f(p.emissive, m.emissive.r, m.emissive.g, m.emissive.b);
+        const int pattern = pattern_of(m);
+        const shaders::PatternBake bake = shaders::pattern_bake(pattern);
+        const float scale = m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f;
+        gl.Uniform2f(p.tex_scale, 1.0f / (scale * bake.tile_x), 1.0f / (scale * bake.tile_y));
+        gl.Uniform3f(p.joint, bake.joint[0], bake.joint[1], bake.joint[2]);
+        gl.Uniform1f(p.shine, bake.shine);
+        const glm::vec3 emissive = to_linear(m.emissive);
+        gl.Uniform3f(p.emissive, emissive.r, emissive.g, emissive.b);
+        const glm::vec3 unlit = to_linear(glm::vec3(m.color) + m.emissive);
+        gl.Uniform3f(p.unlit, unlit.r, unlit.g, unlit.b);
+        if (pattern != 0) {
+            gl.BindTexture(GL_TEXTURE_2D, pattern_textures[static_cast<std::size_t>(pattern)]);
+        }
     }
 
     void count(GLsizei indices, GLsizei instances) {
@@ -345,7 +391,7 @@ struct Renderer::Impl {
         const glm::mat4 inv = glm::inverse(projection() * view_rotation());
         const glm::vec3 sun = to_sun();
         const glm::vec3 sun_color = frame.sun.color;
-        const SkyProgram& ku = sky_programs[(blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U)];
+        const SkyProgram& ku = sky_program((blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U));
         gl.UseProgram(ku.program);
         current_scene = nullptr;
         gl.UniformMatrix4fv(ku.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -388,6 +434,35 @@ struct Renderer::Impl {
         gl.Uniform2f(p.fog, fog.start, fog.end);
     }
 
+    // The static batches inside the view, nearest first, so that the depth test spares the
+    // pixels of the farther ones that nearer walls hide.
+    void cull_statics() {
+        std::array<glm::vec4, 6> planes;
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec4 row(view_proj[0][i], view_proj[1][i], view_proj[2][i], view_proj[3][i]);
+            const glm::vec4 w(view_proj[0][3], view_proj[1][3], view_proj[2][3], view_proj[3][3]);
+            planes[static_cast<std::size_t>(2 * i)] = w + row;
+            planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+        }
+        visible.clear();
+        const glm::vec3 eye = frame.camera.position;
+        for (const StaticBatch& b : statics) {
+            if (b.index_count == 0) {
+                continue;
+            }
+            const bool outside = std::any_of(planes.begin(), planes.end(), [&](const glm::vec4& p) {
+                const glm::vec3 corner = glm::mix(b.low, b.high, glm::step(0.0f, glm::vec3(p)));
+                return glm::dot(glm::vec3(p), corner) + p.w < 0.0f;
+            });
+            if (!outside) {
+                const glm::vec3 nearest = glm::clamp(eye, b.low, b.high);
+                visible.emplace_back(glm::distance(eye, nearest), &b);
+            }
+        }
+        std::stable_sort(visible.begin(), visible.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
     void draw_statics(bool transparent_pass) {
         // Static vertices are in world space: the model attributes stay at identity.
         for (GLuint i = 0; i < 4; ++i) {
@@ -395,14 +470,89 @@ struct Renderer::Impl {
             gl.VertexAttrib4f(kModelAttrib + i, c.x, c.y, c.z, c.w);
         }
         gl.FrontFace(GL_CW);
-        for (const StaticBatch& b : statics) {
-            if (transparent(b.material) != transparent_pass || b.index_count == 0) {
+        // See-through batches go farthest first, so that nearer ones blend over them.
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+            const StaticBatch& b = *visible[transparent_pass ? visible.size() - 1 - i : i].second;
+            if (transparent(b.material) != transparent_pass) {
                 continue;
             }
             set_material(b.material, b.single_axis);
             gl.BindVertexArray(b.vao);
             gl.DrawElements(GL_TRIANGLES, b.index_count, GL_UNSIGNED_INT, nullptr);
             count(b.index_count, 1);
+        }
+    }
+
+    // Renders a pattern once into a mipmapped tiling texture (see shaders::PatternBake). The
+    // larger levels are rendered at their own size rather than averaged down, so that detail
+    // finer than a texel fades there as the pattern fades it by its own footprint (blending
+    // two levels keeps that fade smooth); levels too coarse to show bricks or planks are
+    // averages, so that a distant field of them keeps its mean colour, not one brick's.
+    void bake_pattern(int pattern) {
+        const shaders::PatternBake b = shaders::pattern_bake(pattern);
+        const std::string fragment = shaders::bake_fragment(pattern);
+        const GLuint program = link(shaders::kBakeVertex, fragment.c_str(), "pattern");
+        GLuint tex = 0;
+        gl.GenTextures(1, &tex);
+        gl.BindTexture(GL_TEXTURE_2D, tex);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        for (int level = 0, size = b.size; size > 0; ++level, size /= 2) {
+            gl.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                          nullptr);
+        }
+        GLuint fbo = 0;
+        gl.GenFramebuffers(1, &fbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl.Disable(GL_DEPTH_TEST);
+        gl.Disable(GL_BLEND);
+        gl.Disable(GL_CULL_FACE);
+        gl.UseProgram(program);
+        gl.BindVertexArray(sky_vao);
+        const GLint size_at = gl.GetUniformLocation(program, "u_size");
+        bool complete = true;
+        int last = 0;
+        for (int level = 0, size = b.size; size >= kSmallestBakedLevel && complete;
+             ++level, size /= 2) {
+            last = level;
+            gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex,
+                                    level);
+            complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            if (complete) {
+                gl.Viewport(0, 0, size, size);
+                gl.Uniform2f(size_at, static_cast<float>(size), static_cast<float>(size));
+                gl.DrawArrays(GL_TRIANGLES, 0, 3);
+            }
+        }
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.DeleteFramebuffers(1, &fbo);
+        gl.DeleteProgram(program);
+        current_scene = nullptr;
+        if (!complete) {
+            gl.DeleteTextures(1, &tex);
+            throw std::runtime_error("renderer: cannot render into a pattern texture");
+        }
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, last);
+        gl.GenerateMipmap(GL_TEXTURE_2D);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        pattern_textures[static_cast<std::size_t>(pattern)] = tex;
+    }
+
+    // Bakes, ahead of the frame, every pattern it draws for the first time.
+    void bake_patterns() {
+        auto need = [&](const Material& m) {
+            const auto i = static_cast<std::size_t>(m.pattern);
+            if (!m.unlit && i != 0 && i < pattern_textures.size() && pattern_textures[i] == 0) {
+                bake_pattern(static_cast<int>(i));
+            }
+        };
+        for (const StaticBatch& b : statics) {
+            need(b.material);
+        }
+        for (std::size_t g = 0; g < group_count; ++g) {
+            need(groups[g].material);
         }
     }
 
@@ -455,6 +605,7 @@ struct Renderer::Impl {
         gl.Enable(GL_CULL_FACE);
         gl.CullFace(GL_BACK);
         scene_uniforms();
+        cull_statics();
         upload_instances();
         draw_statics(false);
         draw_dynamic(false);
@@ -545,6 +696,11 @@ Renderer::~Renderer() {
             r.gl.DeleteTextures(1, &t);
         }
     }
+    for (GLuint t : r.pattern_textures) {
+        if (t != 0) {
+            r.gl.DeleteTextures(1, &t);
+        }
+    }
     r.gl.DeleteVertexArrays(1, &r.sky_vao);
     r.gl.DeleteVertexArrays(1, &r.overlay_vao);
     r.gl.DeleteBuffers(1, &r.overlay_vbo);
@@ -553,7 +709,9 @@ Renderer::~Renderer() {
         r.gl.DeleteProgram(p.program);
     }
     for (const auto& p : r.sky_programs) {
-        r.gl.DeleteProgram(p.program);
+        if (p.program != 0) {
+            r.gl.DeleteProgram(p.program);
+        }
     }
     r.gl.DeleteProgram(r.overlay_program);
 }
@@ -601,19 +759,24 @@ void Renderer::add_static(MeshId mesh, const Material& material, const glm::mat4
     const bool single_axis =
         std::all_of(src.vertices.begin(), src.vertices.end(),
                     [&](const Vertex& v) { return along_one_axis(normal_matrix * v.normal); });
+    const glm::vec3 centre(model[3]);
+    const glm::ivec2 chunk(glm::floor(glm::vec2(centre.x, centre.z) / kChunkSize));
     auto batch = std::find_if(r.statics.begin(), r.statics.end(), [&](const StaticBatch& b) {
-        return b.material == material && b.single_axis == single_axis;
+        return b.material == material && b.single_axis == single_axis && b.chunk == chunk;
     });
     if (batch == r.statics.end()) {
         r.statics.push_back({});
         batch = r.statics.end() - 1;
         batch->material = material;
         batch->single_axis = single_axis;
+        batch->chunk = chunk;
     }
     const auto base = static_cast<std::uint32_t>(batch->vertices.size());
     for (const Vertex& v : src.vertices) {
-        batch->vertices.push_back({glm::vec3(model * glm::vec4(v.position, 1.0f)),
-                                   glm::normalize(normal_matrix * v.normal), v.uv});
+        const glm::vec3 world(model * glm::vec4(v.position, 1.0f));
+        batch->low = glm::min(batch->low, world);
+        batch->high = glm::max(batch->high, world);
+        batch->vertices.push_back({world, glm::normalize(normal_matrix * v.normal), v.uv});
     }
     // A mirroring matrix turns the triangles inside out: wind them back.
     const bool mirrored = det < 0.0f;
@@ -643,6 +806,7 @@ void Renderer::clear_static() {
         }
     }
     r.statics.clear();
+    r.visible.clear();
     r.building_static = false;
 }
 
@@ -691,6 +855,9 @@ void Renderer::draw_quad(const QuadRect& rect, TextureId texture, const glm::vec
                          const QuadRect& uv, float corner_radius) {
     Impl& r = *impl_;
     const GLuint tex = r.texture(texture);
+    if (tint.a <= 0.0f) {
+        return; // blends to nothing: an invisible touch area costs no pixels
+    }
     const glm::vec2 half(rect.w * 0.5f, rect.h * 0.5f);
     const float radius = std::clamp(corner_radius, 0.0f, std::min(half.x, half.y));
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
@@ -718,6 +885,9 @@ void Renderer::end_frame() {
     r.in_frame = false;
     r.stats = {};
     Gl& gl = r.gl;
+    if (r.frame.draw_world) {
+        r.bake_patterns();
+    }
     gl.Viewport(0, 0, r.frame.viewport_width, r.frame.viewport_height);
     gl.DepthMask(GL_TRUE);
     const glm::vec3 clear = r.frame.clear_color;
@@ -738,13 +908,14 @@ void Renderer::finish() {
     impl_->gl.Finish();
 }
 
-TextureId Renderer::create_texture(int w, int h, const std::uint8_t* rgba) {
+TextureId Renderer::create_texture(int w, int h, const std::uint8_t* rgba, Filter filter) {
     Impl& r = *impl_;
     GLuint tex = 0;
     r.gl.GenTextures(1, &tex);
     r.gl.BindTexture(GL_TEXTURE_2D, tex);
-    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint f = filter == Filter::Exact ? GL_NEAREST : GL_LINEAR;
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     r.gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     r.gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);

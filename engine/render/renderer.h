@@ -125,7 +125,11 @@ public:
     // Blocks until the GPU has finished the frame (for timing).
     void finish();
 
-    TextureId create_texture(int w, int h, const std::uint8_t* rgba);
+    // Smooth textures blend neighbouring texels; exact ones give each pixel its nearest texel,
+    // for images always drawn 1:1 (one read a pixel instead of four).
+    enum class Filter { Smooth, Exact };
+    TextureId create_texture(int w, int h, const std::uint8_t* rgba,
+                             Filter filter = Filter::Smooth);
     void update_texture(TextureId texture, int w, int h, const std::uint8_t* rgba);
     // Replaces a w x h block at (x, y), top-left origin as uploaded, of an existing texture.
     void update_texture_region(TextureId texture, int x, int y, int w, int h,

@@ -1,14 +1,16 @@
 #include "engine/render/shaders.h"
 
-#include <array>
+#include <string>
 
 namespace nm::shaders {
 
 // Lit geometry. Static batches arrive in world space with an identity model matrix (the
 // instance attributes are then constant), dynamic draws carry their matrix per instance.
 // v_pat is the surface position in metres in the object's own frame, so patterns keep their
-// size however a box is stretched and neighbouring static walls line up.
-const char* const kSceneVertex = R"(#version 300 es
+// size however a box is stretched and neighbouring static walls line up. A face along one axis
+// gets its pattern coordinates here, once per vertex; the light of a flat face is the same all
+// over it, so sun and ambient are lit per vertex too.
+const char* const kSceneVertexBody = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -17,11 +19,17 @@ layout(location = 4) in vec4 a_model1;
 layout(location = 5) in vec4 a_model2;
 layout(location = 6) in vec4 a_model3;
 uniform mat4 u_view_proj;
+uniform vec2 u_tex_scale; // pattern texture repeats per metre
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
 out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_pat;
 out vec3 v_pat_normal;
-out vec2 v_uv;
+out vec2 v_tex;
+out vec3 v_light;
+vec3 to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
@@ -31,34 +39,119 @@ void main() {
     v_normal = mat3(model) * (a_normal / scale2);
     v_pat = a_pos * sqrt(scale2);
     v_pat_normal = a_normal;
-    v_uv = a_uv;
+    vec3 a = abs(a_normal);
+    v_tex = (a.x > a.y && a.x > a.z ? v_pat.zy : (a.y > a.z ? v_pat.xz : v_pat.xy)) * u_tex_scale;
+    vec3 n = normalize(v_normal);
+    vec3 sky = to_linear(u_ambient);
+    v_light = mix(sky * 0.45, sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, u_to_sun), 0.0);
+#if VERTEX_LIGHT
+    v_light = pow(v_light, vec3(1.0 / 2.2));
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
 
-// Compiled once per variant: PATTERN (0 none, 1 brick .. 5 metal), SINGLE_AXIS (every normal
-// lies along one axis, so one projection is enough), FOG, EMISSIVE and UNLIT are defined ahead
-// of this text, so that a fragment pays only for what its material uses.
-// Internal linkage: only scene_fragment reads it.
+// TEXTURED (has a pattern), SINGLE_AXIS (one projection of it), FOG, UNLIT and VERTEX_LIGHT
+// are defined ahead of this text. VERTEX_LIGHT is a dull surface without emission: its colour
+// is albedo times the encoded vertex light, which on a flat face equals the linear-light
+// result once encoded, and its fog is mixed in the encoded colours. Colours arriving in
+// linear light (u_emissive, u_unlit) were converted once on the CPU.
 const char* const kSceneFragmentBody = R"(
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_pat;
 in vec3 v_pat_normal;
-in vec2 v_uv;
+in vec2 v_tex;
+in vec3 v_light;
 uniform vec4 u_color;
-uniform float u_pattern_scale;
-uniform vec3 u_emissive;
+uniform vec2 u_tex_scale;
+uniform sampler2D u_pattern;
+uniform vec3 u_joint;
+uniform float u_shine;
+uniform vec3 u_emissive; // linear
+uniform vec3 u_unlit;    // linear: colour and emission of an unlit surface
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
 uniform vec3 u_camera;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog; // start, end
 out vec4 o_color;
 
-#if PATTERN != 0 && UNLIT == 0
+vec3 to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+#if TEXTURED && UNLIT == 0
+vec3 albedo_at(vec2 t) {
+    vec4 s = texture(u_pattern, t) * PATTERN_RANGE;
+    return u_color.rgb * s.rgb + s.a * u_joint;
+}
+// Projects the pattern along the object's axes, blending where the surface turns.
+vec3 surface() {
+#if SINGLE_AXIS
+    return albedo_at(v_tex);
+#else
+    vec3 w = pow(abs(normalize(v_pat_normal)), vec3(8.0));
+    w /= w.x + w.y + w.z;
+    return w.x * albedo_at(v_pat.zy * u_tex_scale) + w.y * albedo_at(v_pat.xz * u_tex_scale) +
+           w.z * albedo_at(v_pat.xy * u_tex_scale);
+#endif
+}
+#endif
+
+float fog_amount() {
+    float dist = length(u_camera - v_world);
+    return clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+}
+
+void main() {
+#if UNLIT
+    vec3 color = u_unlit;
+#else
+#if TEXTURED
+    vec3 albedo = surface();
+#else
+    vec3 albedo = u_color.rgb;
+#endif
+#if VERTEX_LIGHT
+    vec3 color = albedo * v_light;
+#if FOG
+    color = mix(color, u_fog_color, fog_amount());
+#endif
+    o_color = vec4(color, u_color.a);
+    return;
+#else
+    vec3 n = normalize(v_normal);
+    vec3 to_eye = u_camera - v_world;
+    vec3 v = to_eye * inversesqrt(max(dot(to_eye, to_eye), 1e-8));
+    float ndl = max(dot(n, u_to_sun), 0.0);
+    vec3 h = normalize(u_to_sun + v);
+    float shine = pow(max(dot(n, h), 0.0), mix(16.0, 64.0, u_shine)) * u_shine;
+    vec3 color = to_linear(albedo) * v_light + u_sun_color * shine * ndl + u_emissive;
+#endif
+#endif
+#if FOG
+    color = mix(color, to_linear(u_fog_color), fog_amount());
+#endif
+    o_color = vec4(pow(color, vec3(1.0 / 2.2)), u_color.a);
+}
+)";
+
+// One full-screen triangle over the texture being baked.
+const char* const kBakeVertex = R"(#version 300 es
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// The patterns, evaluated once per texel at load. TILE (metres across and up) and PATTERN are
+// defined ahead of this text. Every lattice repeats a whole number of times per tile (its
+// cells are wrapped), so the texture tiles without seams; frequencies are counted per tile.
+const char* const kBakeFragmentBody = R"(
+precision highp float;
+uniform vec2 u_size; // texels
+out vec4 o_color;
+
 float hash12(vec2 p) {
     vec3 p3 = fract(vec3(p.xyx) * 0.1031);
     p3 += dot(p3, p3.yzx + 33.33);
@@ -69,55 +162,67 @@ vec2 hash22(vec2 p) {
     p3 += dot(p3, p3.yzx + 33.33);
     return fract((p3.xx + p3.yz) * p3.zy);
 }
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
+// A count of cells per tile, exact despite rounding in the division.
+vec2 whole(vec2 n) { return floor(n + 0.5); }
+// Value noise on a lattice that repeats every `period` cells.
+float noise(vec2 q, vec2 period) {
+    vec2 i = floor(q);
+    vec2 f = fract(q);
     vec2 u = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash12(i), hash12(i + vec2(1.0, 0.0)), u.x),
-               mix(hash12(i + vec2(0.0, 1.0)), hash12(i + vec2(1.0, 1.0)), u.x), u.y);
+    vec2 i0 = mod(i, period);
+    vec2 i1 = mod(i + 1.0, period);
+    return mix(mix(hash12(i0), hash12(vec2(i1.x, i0.y)), u.x),
+               mix(hash12(vec2(i0.x, i1.y)), hash12(i1), u.x), u.y);
 }
-float fbm(vec2 p) {
+// `cycles` lattice cells per tile at the first octave.
+float fbm(vec2 p, vec2 cycles) {
+    vec2 q = p / TILE * cycles;
     float s = 0.0;
     float a = 0.5;
     for (int i = 0; i < 4; ++i) {
-        s += a * noise(p);
-        p = p * 2.03 + vec2(17.1, 9.7);
+        s += a * noise(q, cycles);
+        q = q * 2.0 + vec2(17.1, 9.7);
+        cycles *= 2.0;
         a *= 0.5;
     }
     return s;
 }
-// How far one pixel spans in pattern space: fine detail fades to its average beyond it.
+float tile_noise(vec2 p, vec2 cycles) {
+    return noise(p / TILE * cycles, cycles);
+}
+// How far one texel spans in pattern space: fine detail fades to its average beyond it.
 float detail(vec2 p, float size) {
     return 1.0 - smoothstep(0.3, 1.0, length(fwidth(p)) / size);
 }
 
-// Each pattern turns a position in metres into a colour; spec is its shine (0..1).
+// Each pattern turns a position in metres into a colour.
 #if PATTERN == 1
-vec3 brick(vec2 p, vec3 base, out float spec) {
+vec3 pattern(vec2 p, vec3 base) {
     const vec2 kSize = vec2(0.5, 0.2);
     vec2 b = p / kSize;
     float row = floor(b.y);
     b.x += mod(row, 2.0) * 0.5;
-    vec2 id = floor(b);
+    vec2 id = mod(floor(b), whole(TILE / kSize));
     vec2 f = fract(b);
     float edge = min(min(f.x, 1.0 - f.x) * kSize.x, min(f.y, 1.0 - f.y) * kSize.y);
     float w = max(fwidth(edge), 1e-4);
     float mortar = 1.0 - smoothstep(0.011 - w, 0.011 + w, edge);
     float h = hash12(id + 7.0);
-    float grain = mix(0.5, noise(p * 40.0), detail(p, 0.03));
+    float grain = mix(0.5, tile_noise(p, vec2(80.0)), detail(p, 0.03));
     vec3 tint = mix(vec3(1.0), vec3(1.15, 0.9, 0.8), hash12(id + 3.0) * 0.6);
     vec3 body = base * tint * (0.72 + 0.45 * h) * (0.85 + 0.3 * grain);
     body *= 0.7 + 0.3 * smoothstep(0.01, 0.04, edge);
-    vec3 joint = mix(vec3(0.78, 0.75, 0.7), base, 0.15) * (0.8 + 0.3 * grain);
+    vec3 joint = mix(JOINT, base, 0.15) * (0.8 + 0.3 * grain);
     float lines = detail(p, 0.02);
-    spec = 0.06;
     return mix(body, mix(body, joint, mortar), lines);
 }
 #endif
 
 #if PATTERN == 2
-vec3 stone(vec2 p, vec3 base, out float spec) {
-    vec2 g = p / 0.32;
+vec3 pattern(vec2 p, vec3 base) {
+    const float kCell = 0.32;
+    vec2 cells = whole(TILE / kCell);
+    vec2 g = p / kCell;
     vec2 cell = floor(g);
     vec2 f = fract(g);
     float f1 = 8.0;
@@ -126,12 +231,12 @@ vec3 stone(vec2 p, vec3 base, out float spec) {
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
             vec2 o = vec2(float(x), float(y));
-            vec2 c = o + 0.15 + 0.7 * hash22(cell + o);
+            vec2 c = o + 0.15 + 0.7 * hash22(mod(cell + o, cells));
             float d = length(c - f);
             if (d < f1) {
                 f2 = f1;
                 f1 = d;
-                id = cell + o;
+                id = mod(cell + o, cells);
             } else if (d < f2) {
                 f2 = d;
             }
@@ -141,114 +246,67 @@ vec3 stone(vec2 p, vec3 base, out float spec) {
     float w = max(fwidth(gap), 1e-4);
     float joint = 1.0 - smoothstep(0.05 - w, 0.05 + w, gap);
     float h = hash12(id);
-    float rough = mix(0.5, fbm(p * 9.0), detail(p, 0.05));
+    float rough = mix(0.5, fbm(p, vec2(23.0)), detail(p, 0.05));
     vec3 body = base * (0.7 + 0.45 * h) * (0.75 + 0.5 * rough);
     body *= 0.75 + 0.25 * smoothstep(0.05, 0.3, gap);
-    spec = 0.1;
     return mix(body, base * 0.3, joint * detail(p, 0.03));
 }
 #endif
 
 #if PATTERN == 3
-vec3 grass(vec2 p, vec3 base, out float spec) {
-    float patches = fbm(p * 0.6);
-    float tufts = fbm(p * 5.0);
-    float blades = mix(0.5, noise(p * vec2(90.0, 30.0) + noise(p * 8.0) * 4.0), detail(p, 0.01));
+vec3 pattern(vec2 p, vec3 base) {
+    float patches = fbm(p, vec2(3.0));
+    float tufts = fbm(p, vec2(25.0));
+    vec2 blade_cycles = vec2(450.0, 150.0);
+    float blades = mix(0.5, noise(p / TILE * blade_cycles + tile_noise(p, vec2(40.0)) * 4.0,
+                                  blade_cycles), detail(p, 0.01));
     vec3 c = base * (0.55 + 0.6 * patches) * (0.8 + 0.4 * tufts) * (0.7 + 0.6 * blades);
-    c = mix(c, c * vec3(1.3, 1.2, 0.6), smoothstep(0.6, 0.8, patches) * 0.6);
-    spec = 0.03;
-    return c;
+    return mix(c, c * vec3(1.3, 1.2, 0.6), smoothstep(0.6, 0.8, patches) * 0.6);
 }
 #endif
 
 #if PATTERN == 4
-vec3 wood(vec2 p, vec3 base, out float spec) {
+vec3 pattern(vec2 p, vec3 base) {
     const float kWidth = 0.18;
-    float plank = floor(p.y / kWidth);
+    const float kLength = 2.4;
+    float plank = mod(floor(p.y / kWidth), whole(TILE / kWidth).y);
     float along = p.x + hash12(vec2(plank, 1.0)) * 3.0;
-    float board = floor(along / 2.4);
+    float board = mod(floor(along / kLength), whole(TILE / kLength).x);
     vec2 id = vec2(plank, board);
     float fy = fract(p.y / kWidth) * kWidth;
-    float fx = fract(along / 2.4) * 2.4;
-    float edge = min(min(fy, kWidth - fy), min(fx, 2.4 - fx));
+    float fx = fract(along / kLength) * kLength;
+    float edge = min(min(fy, kWidth - fy), min(fx, kLength - fx));
     float w = max(fwidth(edge), 1e-4);
     float gap = 1.0 - smoothstep(0.004 - w, 0.004 + w, edge);
     float h = hash12(id);
-    float warp = fbm(vec2(along * 0.5, p.y * 3.0) + h * 10.0);
-    float rings = fract((fy + warp * 0.12 + 0.02 * sin(along * 1.3 + h * 6.0)) * 22.0 + h * 5.0);
+    vec2 u = vec2(along / TILE.x, p.y / TILE.y);
+    float warp = fbm(vec2(along, p.y) + h * 10.0 * TILE / vec2(1.0, 5.0), vec2(1.0, 5.0));
+    float rings = fract((fy + warp * 0.12 + 0.02 * sin(u.x * 6.2831853 + h * 6.0)) * 22.0 +
+                        h * 5.0);
     float lines = mix(0.5, smoothstep(0.0, 0.2, rings) * smoothstep(1.0, 0.55, rings),
                       detail(p, 0.05));
-    float fibres = mix(0.5, noise(vec2(along * 4.0, fy * 250.0)), detail(p, 0.006));
+    float fibres = mix(0.5, noise(vec2(u.x * 10.0, fy * 250.0), vec2(10.0, 1e4)),
+                       detail(p, 0.006));
     vec3 c = base * (0.72 + 0.35 * h) * (0.7 + 0.35 * lines) * (0.9 + 0.2 * fibres);
-    spec = 0.15;
     return mix(c, c * 0.35, gap * detail(p, 0.01));
 }
 #endif
 
 #if PATTERN == 5
-vec3 metal(vec2 p, vec3 base, out float spec) {
-    float brushed = mix(0.5, noise(vec2(p.x * 3.0, p.y * 500.0)), detail(p, 0.004));
-    float streaks = noise(vec2(p.x * 0.7, p.y * 40.0));
-    float blotch = fbm(p * 1.5);
-    spec = 0.8;
+vec3 pattern(vec2 p, vec3 base) {
+    float brushed = mix(0.5, tile_noise(p, vec2(12.0, 2000.0)), detail(p, 0.004));
+    float streaks = tile_noise(p, vec2(3.0, 160.0));
+    float blotch = fbm(p, vec2(6.0));
     return base * (0.8 + 0.15 * brushed + 0.1 * streaks) * (0.9 + 0.15 * blotch);
 }
 #endif
 
-// Projects the pattern along the object's axes, blending where the surface turns.
-vec3 surface(vec3 base, out float spec) {
-    vec3 pos = v_pat / u_pattern_scale;
-#if SINGLE_AXIS
-    vec3 a = abs(v_pat_normal);
-    vec2 p = a.x > a.y && a.x > a.z ? pos.zy : (a.y > a.z ? pos.xz : pos.xy);
-    return PATTERN_AT(p, base, spec);
-#else
-    vec3 w = pow(abs(normalize(v_pat_normal)), vec3(8.0));
-    w /= w.x + w.y + w.z;
-    vec3 c = vec3(0.0);
-    float s = 0.0;
-    float si;
-    if (w.x > 0.01) { c += w.x * PATTERN_AT(pos.zy, base, si); s += w.x * si; }
-    if (w.y > 0.01) { c += w.y * PATTERN_AT(pos.xz, base, si); s += w.y * si; }
-    if (w.z > 0.01) { c += w.z * PATTERN_AT(pos.xy, base, si); s += w.z * si; }
-    spec = s;
-    return c;
-#endif
-}
-#endif
-
-vec3 to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-
 void main() {
-#if UNLIT
-    vec3 color = to_linear(u_color.rgb + u_emissive);
-#else
-#if PATTERN != 0
-    float spec;
-    vec3 albedo = to_linear(surface(u_color.rgb, spec));
-#else
-    const float spec = 0.05;
-    vec3 albedo = to_linear(u_color.rgb);
-#endif
-    vec3 n = normalize(v_normal);
-    vec3 to_eye = u_camera - v_world;
-    vec3 v = to_eye * inversesqrt(max(dot(to_eye, to_eye), 1e-8));
-    float ndl = max(dot(n, u_to_sun), 0.0);
-    vec3 h = normalize(u_to_sun + v);
-    float shine = pow(max(dot(n, h), 0.0), mix(16.0, 64.0, spec)) * spec;
-    vec3 sky = to_linear(u_ambient);
-    vec3 ambient = mix(sky * 0.45, sky, n.y * 0.5 + 0.5);
-    vec3 color = albedo * (ambient + u_sun_color * ndl) + u_sun_color * shine * ndl;
-#if EMISSIVE
-    color += to_linear(u_emissive);
-#endif
-#endif
-#if FOG
-    float dist = length(u_camera - v_world);
-    float fog = clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
-    color = mix(color, to_linear(u_fog_color), fog);
-#endif
-    o_color = vec4(pow(color, vec3(1.0 / 2.2)), u_color.a);
+    vec2 p = gl_FragCoord.xy / u_size * TILE;
+    vec3 fixed_part = pattern(p, vec3(0.0));
+    vec3 factor = pattern(p, vec3(1.0)) - fixed_part;
+    float joint = JOINT.r > 0.0 ? fixed_part.r / JOINT.r : 0.0;
+    o_color = vec4(factor, joint) / PATTERN_RANGE;
 }
 )";
 
@@ -307,12 +365,19 @@ float stars(vec3 d, float cells, float threshold) {
 void main() {
     vec3 d = normalize(v_ray);
     float c = dot(d, u_to_sun);
+    // Whole powers of the sun's cosine by squaring: far cheaper per pixel than pow().
+    float c1 = max(c, 0.0);
+    float c2 = c1 * c1;
+    float c4 = c2 * c2;
+    float c8 = c4 * c4;
+    float c32 = c8 * c8 * c8 * c8;
     vec3 day = vec3(0.0);
     vec3 night = vec3(0.0);
 #if DAY
     day = gradient(d, u_day_zenith, u_day_horizon, u_day_ground);
     {
-        float glow = pow(max(c, 0.0), 8.0) * 0.25 + pow(max(c, 0.0), 300.0) * 0.8;
+        float c256 = c32 * c32 * c32 * c32 * c32 * c32 * c32 * c32;
+        float glow = c8 * 0.25 + c256 * c32 * c8 * c4 * 0.8; // c^8 and c^300
         float disc = smoothstep(0.99955, 0.9997, c);
         day += u_sun_color * glow;
         day = max(day, vec3(disc));
@@ -324,7 +389,7 @@ void main() {
         float above = smoothstep(-0.02, 0.2, d.y);
         float s = stars(d, 240.0, 0.96) + stars(d, 110.0, 0.985) * 1.5;
         night += vec3(0.85, 0.9, 1.0) * s * above;
-        float halo = pow(max(c, 0.0), 40.0) * 0.25 + pow(max(c, 0.0), 6.0) * 0.06;
+        float halo = c32 * c8 * 0.25 + c4 * c2 * 0.06; // c^40 and c^6
         float disc = smoothstep(0.99935, 0.9995, c);
         night += vec3(0.6, 0.7, 0.9) * halo;
         night = mix(night, vec3(0.92, 0.93, 0.86), disc);
@@ -381,17 +446,64 @@ std::string sky_fragment(bool day, bool night) {
            (night ? "1" : "0") + "\n" + kSkyFragmentBody;
 }
 
+PatternBake pattern_bake(int pattern) {
+    // Tiles hold whole bricks, stones and planks; sizes keep about 200 texels a metre where
+    // walls are seen close and fewer on the wide grass.
+    switch (pattern) {
+    case 1:
+        return {2.0f, 2.0f, 512, 0.06f, {0.78f, 0.75f, 0.7f}};
+    case 2:
+        return {2.56f, 2.56f, 512, 0.1f, {0, 0, 0}};
+    case 3:
+        return {5.0f, 5.0f, 512, 0.03f, {0, 0, 0}};
+    case 4:
+        return {2.4f, 1.8f, 512, 0.15f, {0, 0, 0}};
+    case 5:
+        return {4.0f, 4.0f, 512, 0.8f, {0, 0, 0}};
+    default:
+        return {1.0f, 1.0f, 0, 0.05f, {0, 0, 0}};
+    }
+}
+
+bool shiny(int pattern) {
+    return pattern_bake(pattern).shine > 0.12f;
+}
+
+namespace {
+
+std::string flag(const char* name, bool on) {
+    return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+}
+
+std::string number(float v) {
+    return std::to_string(v);
+}
+
+// The defines both scene programs of a variant start with.
+std::string scene_header(const SceneVariant& variant) {
+    return std::string("#version 300 es\n#define PATTERN_RANGE ") + number(kPatternRange) + "\n" +
+           flag("TEXTURED", variant.textured) + flag("SINGLE_AXIS", variant.single_axis) +
+           flag("FOG", variant.fog) + flag("UNLIT", variant.unlit) +
+           flag("VERTEX_LIGHT", variant.vertex_light);
+}
+
+} // namespace
+
+std::string scene_vertex(const SceneVariant& variant) {
+    return scene_header(variant) + kSceneVertexBody;
+}
+
 std::string scene_fragment(const SceneVariant& variant) {
-    static constexpr std::array<const char*, 6> kPatterns{"none",  "brick", "stone",
-                                                          "grass", "wood",  "metal"};
-    const int pattern = variant.unlit ? 0 : variant.pattern;
-    auto flag = [](const char* name, bool on) {
-        return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
-    };
-    return std::string("#version 300 es\n") + "#define PATTERN " + std::to_string(pattern) +
-           "\n#define PATTERN_AT " + kPatterns.at(static_cast<std::size_t>(pattern)) + "\n" +
-           flag("SINGLE_AXIS", variant.single_axis) + flag("FOG", variant.fog) +
-           flag("EMISSIVE", variant.emissive) + flag("UNLIT", variant.unlit) + kSceneFragmentBody;
+    return scene_header(variant) + kSceneFragmentBody;
+}
+
+std::string bake_fragment(int pattern) {
+    const PatternBake b = pattern_bake(pattern);
+    return std::string("#version 300 es\n#define PATTERN ") + std::to_string(pattern) +
+           "\n#define PATTERN_RANGE " + number(kPatternRange) + "\n#define TILE vec2(" +
+           number(b.tile_x) + ", " + number(b.tile_y) + ")\n#define JOINT vec3(" +
+           number(b.joint[0]) + ", " + number(b.joint[1]) + ", " + number(b.joint[2]) + ")\n" +
+           kBakeFragmentBody;
 }
 
 } // namespace nm::shaders

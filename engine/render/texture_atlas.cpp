@@ -59,7 +59,8 @@ void TextureAtlas::reset(Renderer& renderer) {
         std::fill_n(clear.begin() + static_cast<std::ptrdiff_t>(y) * width_ * 4, kWhiteCorner * 4,
                     std::uint8_t{255});
     }
-    texture_ = renderer.create_texture(width_, height_, clear.data());
+    // Glyphs and images are placed at the size they are drawn.
+    texture_ = renderer.create_texture(width_, height_, clear.data(), Renderer::Filter::Exact);
     renderer_ = &renderer;
     slots_.clear();
     shelf_x_ = kWhiteCorner + kPad;

@@ -248,6 +248,42 @@ TEST_F(RenderTest, StaticMazeOfSixHundredBoxesDrawsInAFewCallsAndMatchesDynamicD
     EXPECT_LT(differing, kWidth * kHeight / 200) << "static and dynamic boxes look alike";
 }
 
+TEST_F(RenderTest, StaticGeometryOutOfViewIsNotDrawnAndComesBackInView) {
+    // Rows of walls far ahead of and far behind the camera, a chunk each.
+    const Material plain{{0.6f, 0.5f, 0.4f, 1.0f}, Pattern::Brick, 1.0f, {}, false};
+    renderer_->begin_static();
+    for (int i = 0; i < 10; ++i) {
+        const float x = static_cast<float>(i) * 3.0f + 1.0f;
+        renderer_->add_static(renderer_->mesh_box(), plain, trs({x, 1.25f, 150.0f}, {2, 2.5f, 1}));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float x = static_cast<float>(i) * 3.0f + 6.0f;
+        renderer_->add_static(renderer_->mesh_box(), plain, trs({x, 1.25f, -150.0f}, {2, 2.5f, 1}));
+    }
+    renderer_->end_static();
+    struct Case {
+        const char* name;
+        float yaw;
+        long long triangles;
+    };
+    for (const Case& c : {Case{"ahead", 0.0f, 10 * 12 + 1}, Case{"behind", 180.0f, 4 * 12 + 1},
+                          Case{"aside", 90.0f, 1}}) {
+        FrameDesc f = frame();
+        f.camera.position = {10.0f, 1.7f, 0.0f};
+        f.camera.rotation = glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0));
+        renderer_->begin_frame(f);
+        const Image img = finish(std::string("culled_") + c.name);
+        EXPECT_EQ(renderer_->stats().triangles, c.triangles) << c.name;
+        EXPECT_EQ(renderer_->stats().draw_calls, c.triangles > 1 ? 2 : 1) << c.name;
+        // What is drawn is still there: the walls show below the horizon straight ahead.
+        if (c.triangles > 1) {
+            const glm::ivec4 wall = img.at(kWidth / 2, kHeight / 2 + 3);
+            const glm::ivec4 sky = img.at(kWidth / 2, 5);
+            EXPECT_NE(wall, sky) << c.name;
+        }
+    }
+}
+
 TEST_F(RenderTest, OverlayQuadsLandOnTheirPixelsInSubmissionOrder) {
     const std::uint8_t checker[16] = {255, 0, 0,   255, 0,   255, 0, 255,  // top: red, green
                                       0,   0, 255, 255, 255, 255, 0, 255}; // bottom: blue, yellow
@@ -286,6 +322,38 @@ TEST_F(RenderTest, OverlayQuadsLandOnTheirPixelsInSubmissionOrder) {
     const glm::ivec4 centre = img.at(600, 90);
     EXPECT_EQ(centre, glm::ivec4(0, 255, 255, 255));
     EXPECT_NE(img.at(553, 43), centre) << "the disc leaves its corners";
+}
+
+TEST_F(RenderTest, ExactTexturesGiveEachPixelItsNearestTexel) {
+    const std::uint8_t red_blue[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+    const TextureId smooth = renderer_->create_texture(2, 1, red_blue);
+    const TextureId exact = renderer_->create_texture(2, 1, red_blue, Renderer::Filter::Exact);
+    FrameDesc f = frame();
+    f.draw_world = false;
+    renderer_->begin_frame(f);
+    renderer_->draw_quad({0, 0, 100, 10}, smooth, {1, 1, 1, 1});
+    renderer_->draw_quad({0, 20, 100, 10}, exact, {1, 1, 1, 1});
+    const Image img = finish("texture_filters");
+    renderer_->destroy_texture(smooth);
+    renderer_->destroy_texture(exact);
+    // Just left of the middle: a blend of both texels, or the left one alone.
+    const glm::ivec4 blended = img.at(45, 5);
+    EXPECT_GT(blended.b, 40);
+    EXPECT_LT(blended.r, 240);
+    EXPECT_EQ(img.at(45, 25), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(img.at(55, 25), glm::ivec4(0, 0, 255, 255));
+}
+
+TEST_F(RenderTest, AnInvisibleQuadCostsNothing) {
+    FrameDesc f = frame();
+    f.draw_world = false;
+    renderer_->begin_frame(f);
+    renderer_->draw_quad({0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}, 0,
+                         {1, 1, 1, 0});
+    renderer_->draw_quad({10, 10, 20, 20}, 0, {1, 0, 0, 1});
+    const Image img = finish("invisible_quad");
+    EXPECT_EQ(renderer_->stats().triangles, 2) << "only the visible quad is drawn";
+    EXPECT_EQ(img.at(15, 15), glm::ivec4(255, 0, 0, 255));
 }
 
 // Images packed into one atlas come back pixel for pixel at 1:1, with flat quads beside them,
