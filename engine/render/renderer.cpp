@@ -892,7 +892,8 @@ void Renderer::end_frame() {
     gl.DepthMask(GL_TRUE);
     const glm::vec3 clear = r.frame.clear_color;
     gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // With a world, every pixel gets either geometry or sky: clearing its colour is wasted.
+    gl.Clear(r.frame.draw_world ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (r.frame.draw_world) {
         r.draw_world();
     }
