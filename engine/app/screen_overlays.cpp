@@ -26,7 +26,7 @@ void ScreenOverlays::draw(nm::Renderer& renderer, nm::Scene& scene, int width, i
     std::size_t next = 0;
     for (const Quad& q : quads_) {
         const nm::QuadRect uv = q.image != nullptr ? uvs[next++] : atlas_.white();
-        renderer.draw_quad(q.rect, atlas_.texture(), q.color, uv, q.radius);
+        renderer.draw_quad(q.rect, atlas_.texture(), q.color, uv, q.radius, q.image == nullptr);
     }
 }
 

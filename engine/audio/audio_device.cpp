@@ -96,7 +96,8 @@ struct AudioDevice::Impl {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return false;
         }
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
+        // Every clip is mono and none is panned: a mono device holds each at half the size.
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 1, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -108,6 +109,9 @@ struct AudioDevice::Impl {
             Mix_LoadWAV_RW(SDL_RWFromConstMem(e.wav.data(), static_cast<int>(e.wav.size())), 1);
         if (e.chunk == nullptr) {
             say(std::string("audio: cannot load a clip: ") + SDL_GetError());
+        } else {
+            // The mixer keeps its own converted copy, and the device never reopens.
+            std::vector<std::uint8_t>().swap(e.wav);
         }
     }
 

@@ -144,6 +144,7 @@ struct Renderer::Impl {
     std::vector<glm::mat4> instance_data;
     std::vector<OverlayVertex> overlay;
     std::vector<OverlayRun> runs;
+    bool world_covered = false; // an opaque quad over the whole viewport hides the world
     FrameStats stats;
 
     GLuint compile(GLenum type, const char* source, const char* name) {
@@ -820,6 +821,7 @@ void Renderer::begin_frame(const FrameDesc& frame) {
     r.group_count = 0;
     r.overlay.clear();
     r.runs.clear();
+    r.world_covered = false;
 }
 
 void Renderer::draw(MeshId mesh, const Material& material, const glm::mat4& model) {
@@ -852,7 +854,7 @@ void Renderer::draw(MeshId mesh, const Material& material, const glm::mat4& mode
 }
 
 void Renderer::draw_quad(const QuadRect& rect, TextureId texture, const glm::vec4& tint,
-                         const QuadRect& uv, float corner_radius) {
+                         const QuadRect& uv, float corner_radius, bool solid_texels) {
     Impl& r = *impl_;
     const GLuint tex = r.texture(texture);
     if (tint.a <= 0.0f) {
@@ -860,6 +862,15 @@ void Renderer::draw_quad(const QuadRect& rect, TextureId texture, const glm::vec
     }
     const glm::vec2 half(rect.w * 0.5f, rect.h * 0.5f);
     const float radius = std::clamp(corner_radius, 0.0f, std::min(half.x, half.y));
+    const bool opaque = (texture == 0 || solid_texels) && tint.a >= 1.0f && radius == 0.0f;
+    if (opaque && rect.x <= 0.0f && rect.y <= 0.0f &&
+        rect.x + rect.w >= static_cast<float>(r.frame.viewport_width) &&
+        rect.y + rect.h >= static_cast<float>(r.frame.viewport_height)) {
+        // Nothing drawn so far shows through it.
+        r.overlay.clear();
+        r.runs.clear();
+        r.world_covered = true;
+    }
     const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
     const auto first = static_cast<GLsizei>(r.overlay.size());
     for (const glm::vec2& c : corners) {
@@ -885,15 +896,17 @@ void Renderer::end_frame() {
     r.in_frame = false;
     r.stats = {};
     Gl& gl = r.gl;
-    if (r.frame.draw_world) {
+    const bool world = r.frame.draw_world && !r.world_covered;
+    if (world) {
         r.bake_patterns();
     }
     gl.Viewport(0, 0, r.frame.viewport_width, r.frame.viewport_height);
     gl.DepthMask(GL_TRUE);
     const glm::vec3 clear = r.frame.clear_color;
     gl.ClearColor(clear.r, clear.g, clear.b, 1.0f);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (r.frame.draw_world) {
+    // With a world, every pixel gets either geometry or sky: clearing its colour is wasted.
+    gl.Clear(world ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (world) {
         r.draw_world();
     }
     r.draw_overlay();

@@ -118,8 +118,11 @@ public:
     void draw(MeshId mesh, const Material& material, const glm::mat4& model);
     // Window pixels, origin top-left, blended in submission order. uv is a rect in the texture;
     // corner_radius rounds the corners (half the smaller side gives a circle or a pill).
+    // solid_texels says the uv rect holds no see-through texel (as texture 0 never does): a
+    // fully opaque quad over the whole viewport spares drawing the world and the quads under it.
     void draw_quad(const QuadRect& rect, TextureId texture, const glm::vec4& tint,
-                   const QuadRect& uv = {0.0f, 0.0f, 1.0f, 1.0f}, float corner_radius = 0.0f);
+                   const QuadRect& uv = {0.0f, 0.0f, 1.0f, 1.0f}, float corner_radius = 0.0f,
+                   bool solid_texels = false);
     void end_frame();
     const FrameStats& stats() const;
     // Blocks until the GPU has finished the frame (for timing).

@@ -356,6 +356,50 @@ TEST_F(RenderTest, AnInvisibleQuadCostsNothing) {
     EXPECT_EQ(img.at(15, 15), glm::ivec4(255, 0, 0, 255));
 }
 
+// A fully opaque quad over the whole viewport (an interstitial's backdrop) hides the world and
+// every quad before it, so none of them is drawn; anything that lets the world show is drawn.
+TEST_F(RenderTest, AnOpaqueFullScreenQuadSparesTheWorldUnderIt) {
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    const TextureId tex = renderer_->create_texture(1, 1, white);
+    const auto w = static_cast<float>(kWidth);
+    const auto h = static_cast<float>(kHeight);
+    struct Case {
+        const char* name;
+        QuadRect rect;
+        TextureId texture;
+        float alpha;
+        float radius;
+        bool solid;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"flat and opaque", {0, 0, w, h}, 0, 1.0f, 0.0f, false, true},
+        {"solid texels", {-5, -5, w + 10, h + 10}, tex, 1.0f, 0.0f, true, true},
+        {"texels that may be see-through", {0, 0, w, h}, tex, 1.0f, 0.0f, false, false},
+        {"translucent", {0, 0, w, h}, 0, 0.99f, 0.0f, false, false},
+        {"rounded corners", {0, 0, w, h}, 0, 1.0f, 4.0f, false, false},
+        {"a pixel short", {1, 0, w - 1, h}, 0, 1.0f, 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        renderer_->begin_frame(frame());
+        renderer_->draw(renderer_->mesh_box(), Material{}, trs({0, 1, 0}, glm::vec3(1)));
+        renderer_->draw_quad({100, 100, 20, 20}, 0, {0, 1, 0, 1}); // under the cover
+        renderer_->draw_quad(c.rect, c.texture, {0.2f, 0.4f, 0.6f, c.alpha}, {0, 0, 1, 1}, c.radius,
+                             c.solid);
+        renderer_->draw_quad({10, 10, 20, 20}, 0, {1, 0, 0, 1});
+        const Image img = finish("opaque_cover");
+        const FrameStats& stats = renderer_->stats();
+        if (c.hides) {
+            EXPECT_EQ(stats.triangles, 4) << c.name << ": only the cover and the quad on it";
+            EXPECT_EQ(img.at(kWidth / 2, kHeight / 2), glm::ivec4(51, 102, 153, 255)) << c.name;
+        } else {
+            EXPECT_GT(stats.triangles, 6) << c.name << ": the world is drawn";
+        }
+        EXPECT_EQ(img.at(15, 15), glm::ivec4(255, 0, 0, 255)) << c.name;
+    }
+    renderer_->destroy_texture(tex);
+}
+
 // Images packed into one atlas come back pixel for pixel at 1:1, with flat quads beside them,
 // in a single draw; when a frame's images no longer fit, the atlas starts again, larger, and
 // keeps them exact.
