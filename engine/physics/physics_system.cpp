@@ -50,6 +50,8 @@ void PhysicsSystem::scene_unloaded() {
     colliders_.clear();
     rigidbodies_.clear();
     controllers_.clear();
+    // The old world goes before the new one is made, so that the two are never held at once.
+    world_.reset();
     world_ = std::make_unique<PhysicsWorld>();
     world_->set_gravity(gravity);
     pending_ = false;

@@ -165,10 +165,20 @@ struct MoveLog {
     std::vector<const btCollisionObject*> seen;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and as many pair algorithms, 3.6 MB whose
+// every page is touched up front. A scene has a few dozen moving bodies, and past its pool
+// Bullet takes what it needs from the heap.
+btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    return info;
+}
+
 } // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{pool_sizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -37,6 +37,9 @@ struct BodyDesc {
 
 inline constexpr glm::vec3 kDefaultGravity{0.f, -9.81f, 0.f};
 
+// Contacts a world keeps room for up front; more are taken from the heap as they come.
+inline constexpr int kContactPoolSize = 256;
+
 using BodyId = std::uint32_t; // 0 = none
 using ControllerId = std::uint32_t;
 

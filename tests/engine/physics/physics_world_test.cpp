@@ -209,6 +209,27 @@ TEST(PhysicsWorldTest, FallingBodyReportsOneCollisionEnterWithImpactVelocity) {
     EXPECT_EQ(enters, 1);
 }
 
+// More resting contacts than the world keeps room for: each still lands and is held.
+TEST(PhysicsWorldTest, ContactsBeyondThePoolStillCollide) {
+    PhysicsWorld world;
+    add_floor(world, 1);
+    constexpr int kBalls = kContactPoolSize + 64;
+    std::vector<BodyId> balls;
+    for (int i = 0; i < kBalls; ++i) {
+        const glm::vec3 at{float(i % 20) * 1.5f - 15.f, 1.f, float(i / 20) * 1.5f - 15.f};
+        balls.push_back(add_sphere(world, at, 0.5f, 2 + std::uint64_t(i), BodyKind::Dynamic));
+    }
+    int enters = 0;
+    for (int i = 0; i < 60; ++i) {
+        world.step(kStep);
+        enters += count_events(world, ContactEvent::CollisionEnter, 1);
+    }
+    EXPECT_EQ(enters, kBalls);
+    for (const BodyId ball : balls) {
+        EXPECT_NEAR(world.position(ball).y, 0.5f, 0.05f);
+    }
+}
+
 TEST(PhysicsWorldTest, SphereCastReturnsRampNormalAndPassesTriggers) {
     PhysicsWorld world;
     add_ramp(world, 30.f, -5.f, 3);
