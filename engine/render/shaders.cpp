@@ -345,11 +345,13 @@ float hash13(vec3 p) {
     p += dot(p, p.zyx + 31.32);
     return fract((p.x + p.y) * p.z);
 }
-vec3 gradient(vec3 d, vec3 zenith, vec3 horizon, vec3 ground) {
-    if (d.y >= 0.0) {
-        return mix(horizon, zenith, pow(d.y, 0.55));
-    }
-    return mix(horizon, ground, pow(min(-d.y * 4.0, 1.0), 0.5));
+// How far a ray's colour is from the horizon's, up towards the zenith or down towards the
+// ground. A pixel runs both sides of a branch, so the two curves share one pow().
+float gradient_amount(float y) {
+    return pow(y >= 0.0 ? y : min(-y * 4.0, 1.0), y >= 0.0 ? 0.55 : 0.5);
+}
+vec3 gradient(float y, float amount, vec3 zenith, vec3 horizon, vec3 ground) {
+    return mix(horizon, y >= 0.0 ? zenith : ground, amount);
 }
 float stars(vec3 d, float cells, float threshold) {
     vec3 q = d * cells;
@@ -371,10 +373,11 @@ void main() {
     float c4 = c2 * c2;
     float c8 = c4 * c4;
     float c32 = c8 * c8 * c8 * c8;
+    float amount = gradient_amount(d.y);
     vec3 day = vec3(0.0);
     vec3 night = vec3(0.0);
 #if DAY
-    day = gradient(d, u_day_zenith, u_day_horizon, u_day_ground);
+    day = gradient(d.y, amount, u_day_zenith, u_day_horizon, u_day_ground);
     {
         float c256 = c32 * c32 * c32 * c32 * c32 * c32 * c32 * c32;
         float glow = c8 * 0.25 + c256 * c32 * c8 * c4 * 0.8; // c^8 and c^300
@@ -384,7 +387,7 @@ void main() {
     }
 #endif
 #if NIGHT
-    night = gradient(d, u_night_zenith, u_night_horizon, u_night_ground);
+    night = gradient(d.y, amount, u_night_zenith, u_night_horizon, u_night_ground);
     {
         float above = smoothstep(-0.02, 0.2, d.y);
         float s = stars(d, 240.0, 0.96) + stars(d, 110.0, 0.985) * 1.5;
