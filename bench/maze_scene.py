@@ -11,8 +11,7 @@ play" panel open over the whole screen and the low-health warning on. A player s
 while playing (the controller closes the start panel once it has been read, and the health
 script hides the warning until health runs low), so those objects (and the turn slider the
 default controls shrink away) are written as the game shows them at the spawn once the start
-panel is closed. With --first-run they keep the scene
-file's state instead.
+panel is closed. With --first-run they keep the scene file's state instead.
 With --boxes-only the scene holds just what the peer draws: every box of BOX_FILE, the ground
 too, in the wall template's look, under the scene's environment and sun.
 """
