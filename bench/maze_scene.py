@@ -31,19 +31,21 @@ IN_PLAY = {'StartPanel': {'active': False}, 'LowHealthAlert': {'active': False},
            'TurnSlider': {'scale': [0, 0, 0]}}
 
 
-def engine_only(objects, folder, in_play):
+def engine_only(objects, folder, in_play, found):
     kept = []
     for o in objects:
         if 'include' in o:  # a part: its objects in its place
             part = json.load(open(os.path.join(folder, o['include'])))
-            kept += engine_only(part['objects'], folder, in_play)
+            kept += engine_only(part['objects'], folder, in_play, found)
             continue
         o = dict(o)
-        o.update(in_play.get(o['name'], {}))
+        if o['name'] in in_play:
+            o.update(in_play[o['name']])
+            found.add(o['name'])
         # Button presses call the game's scripts: the buttons are kept without them.
         o['components'] = [{k: v for k, v in c.items() if not k.startswith('on')}
                            for c in o.get('components', []) if c.get('type') in ENGINE_TYPES]
-        o['children'] = engine_only(o.get('children', []), folder, in_play)
+        o['children'] = engine_only(o.get('children', []), folder, in_play, found)
         kept.append(o)
     return kept
 
@@ -62,7 +64,11 @@ def main():
         for o in objects:
             o['components'] = [c for c in o['components'] if c['type'] == 'Light']
     else:
-        objects = engine_only(scene['objects'], os.path.dirname(scene_file), in_play)
+        found = set()
+        objects = engine_only(scene['objects'], os.path.dirname(scene_file), in_play, found)
+        # A renamed object would quietly bring back the first-run screen.
+        if found != set(in_play):
+            sys.exit('maze_scene.py: no object named %s' % ', '.join(sorted(set(in_play) - found)))
         boxes = boxes[1:]  # the scene has its ground
     for i, (cx, cy, cz, hx, hy, hz) in enumerate(boxes):
         objects.append({'name': 'Wall%d' % i, 'position': [cx, cy, cz],
