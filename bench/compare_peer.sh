@@ -22,7 +22,8 @@ fov=65
 far=400
 python3 "$peer/maze_boxes.py" "$root/scenes/1_maze.json" "$work/maze_rh.txt" --mirror-z >/dev/null
 # Ours, twice: the peer's boxes alone in our wall look (like for like), and the whole maze scene
-# as render_bench loads it (the game's scripts left out).
+# as render_bench loads it (the game's scripts left out), its interface as a player sees it in
+# play: start panel closed, no low-health warning (maze_scene.py --first-run writes it as saved).
 python3 "$peer/maze_boxes.py" "$root/scenes/1_maze.json" "$work/maze_lh.txt" >/dev/null
 python3 "$root/bench/maze_scene.py" "$root/scenes/1_maze.json" "$work/maze_lh.txt" \
     "$work/boxes.json" --boxes-only

@@ -25,6 +25,7 @@
 #include "engine/services/register_types.h"
 #include "engine/services/services.h"
 #include "engine/ui/register_types.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
@@ -193,6 +194,11 @@ void BM_SceneFrame(benchmark::State& state) {
     context.prefs = &store;
     nm::PhysicsSystem physics;
     nm::UiSystem ui;
+    // The interface laid out on this window, as the game lays it out on its own.
+    int screen_w = 0;
+    int screen_h = 0;
+    window->drawable_size(screen_w, screen_h);
+    nm::Ui::set_screen_size({static_cast<float>(screen_w), static_cast<float>(screen_h)});
     nm::ServicesSystem services({});
     nm::ScreenOverlays overlays(ui, services);
     nm::Runtime runtime{nm::SceneCatalogue{}};
