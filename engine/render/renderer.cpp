@@ -116,7 +116,7 @@ struct Renderer::Impl {
     GLuint overlay_vao = 0;
     GLuint overlay_vbo = 0;
     GLuint white_texture = 0;
-    std::array<GLuint, 6> pattern_textures{}; // by Pattern, baked the first frame one is drawn
+    std::array<GLuint, 6> pattern_textures{}; // by Pattern, baked when a material first has one
 
     // Sky programs by what they draw: 1 day, 2 night, 3 both.
     struct SkyProgram {
@@ -541,19 +541,12 @@ struct Renderer::Impl {
         pattern_textures[static_cast<std::size_t>(pattern)] = tex;
     }
 
-    // Bakes, ahead of the frame, every pattern it draws for the first time.
-    void bake_patterns() {
-        auto need = [&](const Material& m) {
-            const auto i = static_cast<std::size_t>(m.pattern);
-            if (!m.unlit && i != 0 && i < pattern_textures.size() && pattern_textures[i] == 0) {
-                bake_pattern(static_cast<int>(i));
-            }
-        };
-        for (const StaticBatch& b : statics) {
-            need(b.material);
-        }
-        for (std::size_t g = 0; g < group_count; ++g) {
-            need(groups[g].material);
+    // Bakes a material's pattern the first time it is handed over, ahead of any frame that
+    // draws it (nothing reaches GL before end_frame).
+    void need_pattern(const Material& m) {
+        const auto i = static_cast<std::size_t>(m.pattern);
+        if (!m.unlit && i != 0 && i < pattern_textures.size() && pattern_textures[i] == 0) {
+            bake_pattern(static_cast<int>(i));
         }
     }
 
@@ -792,6 +785,7 @@ void Renderer::end_static() {
     Impl& r = *impl_;
     r.building_static = false;
     for (StaticBatch& b : r.statics) {
+        r.need_pattern(b.material);
         b.index_count = static_cast<GLsizei>(b.indices.size());
         r.upload(b.vao, b.vbo, b.ibo, b.vertices, b.indices, false);
         b.vertices = {};
@@ -845,6 +839,7 @@ void Renderer::draw(MeshId mesh, const Material& material, const glm::mat4& mode
         if (r.group_count == r.groups.size()) {
             r.groups.emplace_back();
         }
+        r.need_pattern(material);
         group = &r.groups[r.group_count++];
         group->material = material;
         group->mesh = mesh;
@@ -897,9 +892,6 @@ void Renderer::end_frame() {
     r.stats = {};
     Gl& gl = r.gl;
     const bool world = r.frame.draw_world && !r.world_covered;
-    if (world) {
-        r.bake_patterns();
-    }
     gl.Viewport(0, 0, r.frame.viewport_width, r.frame.viewport_height);
     gl.DepthMask(GL_TRUE);
     const glm::vec3 clear = r.frame.clear_color;
