@@ -61,34 +61,29 @@ def read_smaps(pid):
 
 
 def one_run(program, args):
+    """The kernel's own peak (as /usr/bin/time -v reports it, which no sampling misses), and the
+    highest 50 ms sample with its split."""
     with tempfile.TemporaryDirectory() as tmp:
         cmd = [program, "--prefs", os.path.join(tmp, "m.sqlite")] + args
         proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         peak, at_peak = 0, None
-        while proc.poll() is None:
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid != 0:
+                break
             try:
                 with open(f"/proc/{proc.pid}/status", encoding="utf-8") as f:
-                    status = dict(l.split(":", 1) for l in f if ":" in l)
-                rss = int(status["VmRSS"].split()[0])
+                    fields = dict(l.split(":", 1) for l in f if ":" in l)
+                rss = int(fields["VmRSS"].split()[0])
                 if rss > peak:
                     peak, at_peak = rss, read_smaps(proc.pid)
             except (OSError, KeyError, ValueError):
                 pass
             time.sleep(0.05)
-        if proc.returncode != 0:
-            sys.exit(f"{' '.join(cmd)} exited {proc.returncode}")
-        return peak, at_peak
-
-
-def max_rss_kb(program, args):
-    """The kernel's own peak (as /usr/bin/time -v reports it), which no sampling misses."""
-    with tempfile.TemporaryDirectory() as tmp:
-        cmd = [program, "--prefs", os.path.join(tmp, "m.sqlite")] + args
-        proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-        if status != 0:
-            sys.exit(f"{' '.join(cmd)} exited {status}")
-        return usage.ru_maxrss
+        code = os.waitstatus_to_exitcode(status)
+        if code != 0:
+            sys.exit(f"{' '.join(cmd)} exited {code}")
+        return usage.ru_maxrss, peak, at_peak
 
 
 def mb(kb):
@@ -110,8 +105,9 @@ def main():
     last = {}
     for _ in range(opts.runs):
         for program in opts.programs:
-            peaks[program].append(max_rss_kb(program, extra))
-            last[program] = one_run(program, extra)
+            max_rss, sampled, at_peak = one_run(program, extra)
+            peaks[program].append(max_rss)
+            last[program] = (sampled, at_peak)
 
     for program in opts.programs:
         values = peaks[program]

@@ -181,12 +181,7 @@ void BM_SceneFrame(benchmark::State& state) {
                             ("nm_render_bench_" + std::to_string(::getpid()) + ".sqlite");
     struct RemoveAfter {
         std::filesystem::path file;
-        ~RemoveAfter() {
-            std::error_code ec;
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                std::filesystem::remove(file.string() + suffix, ec);
-            }
-        }
+        ~RemoveAfter() { nm::PrefStore::remove_files(file); }
     } remove_after{prefs_file};
     nm::EngineContext context;
     const nm::ContextScope current(context);

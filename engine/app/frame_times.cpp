@@ -33,17 +33,19 @@ void FrameTimes::end_frame() {
         return;
     }
     simulation_ms_.push_back(ms(whole - render));
-    render_ms_.push_back(ms(render));
+    if (drawn_) {
+        render_ms_.push_back(ms(render));
+    }
 }
 
-std::string FrameTimes::report(bool drawn) const {
+std::string FrameTimes::report() const {
     char line[200];
     int n = std::snprintf(line, sizeof line,
                           "frame-stats: %zu frames after %d warm-up: update+physics median "
                           "%.3f ms p95 %.3f ms",
                           simulation_ms_.size(), warm_up_, quantile(simulation_ms_, 0.5),
                           quantile(simulation_ms_, 0.95));
-    if (drawn && n > 0 && static_cast<std::size_t>(n) < sizeof line) {
+    if (drawn_ && n > 0 && static_cast<std::size_t>(n) < sizeof line) {
         std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n),
                       "; render median %.3f ms p95 %.3f ms", quantile(render_ms_, 0.5),
                       quantile(render_ms_, 0.95));

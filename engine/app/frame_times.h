@@ -18,17 +18,21 @@ public:
     // Around one whole frame.
     void begin_frame() { start_ = Clock::now(); }
     void end_frame();
-    // Around the drawing inside it.
-    void begin_render() { render_start_ = Clock::now(); }
+    // Around the drawing inside it, when there is a window to draw in.
+    void begin_render() {
+        drawn_ = true;
+        render_start_ = Clock::now();
+    }
     void end_render() { render_ += Clock::now() - render_start_; }
 
     // One line: the frames counted, then the simulation (update, fixed steps, physics) and,
     // when a window drew them, the rendering, in milliseconds.
-    std::string report(bool drawn) const;
+    std::string report() const;
 
 private:
     int warm_up_;
     int seen_ = 0;
+    bool drawn_ = false;
     Clock::time_point start_;
     Clock::time_point render_start_;
     Clock::duration render_{};

@@ -74,12 +74,9 @@ std::filesystem::path autoplay_prefs_path() {
     return std::filesystem::temp_directory_path() / "nightmaze-autoplay.sqlite";
 }
 
-// The store file: --prefs, the demo's, or the per-user one.
+// The store file: --prefs, or the per-user one.
 std::filesystem::path prefs_file(const CommandLine& cl, const Platform& platform) {
-    if (cl.prefs) {
-        return *cl.prefs;
-    }
-    return cl.autoplay ? autoplay_prefs_path() : default_prefs_path(platform);
+    return cl.prefs ? *cl.prefs : default_prefs_path(platform);
 }
 
 // Clears the frame's input edges after every frame.
@@ -230,7 +227,7 @@ public:
             std::cout << store_.dump_json() << std::endl;
         }
         if (stats_) {
-            std::cout << stats_->report(screen_ != nullptr) << std::endl;
+            std::cout << stats_->report() << std::endl;
         }
         return code;
     }
@@ -429,8 +426,9 @@ int run_host(int argc, char** argv, const GameDescription& game) {
             (void)parse_scenario_file(*cl.script);
             if (!cl.prefs) {
                 // A fresh install: no store, and no record of the store's purchases beside it.
-                std::filesystem::remove(autoplay_prefs_path());
-                std::filesystem::remove(purchase_record_path(autoplay_prefs_path()));
+                cl.prefs = autoplay_prefs_path();
+                PrefStore::remove_files(*cl.prefs);
+                std::filesystem::remove(purchase_record_path(*cl.prefs));
             }
         }
         const ServiceSettings settings =

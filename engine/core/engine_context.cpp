@@ -12,10 +12,6 @@ namespace {
 EngineContext* g_context = nullptr;
 } // namespace
 
-EngineContext* EngineContext::current() {
-    return g_context;
-}
-
 EngineContext& EngineContext::require(CallSite where) {
     if (g_context == nullptr) {
         fail("no engine context (make one before the first static call)", where);

@@ -79,8 +79,6 @@ struct EngineContext {
         return nullptr;
     }
 
-    // The current context, or null.
-    static EngineContext* current();
     // The current context; without one, logs which call needed it and aborts.
     static EngineContext& require(CallSite where = CallSite::here());
     // The part in `slot` of the current context; a clear failure naming the call and `what`
@@ -92,6 +90,15 @@ struct EngineContext {
             fail("the engine context has no " + std::string(what), where);
         }
         return *part;
+    }
+    // The current context's setting of type T; a clear failure naming the call and `what`
+    // when it holds none.
+    template <class T> static const T& require_setting(std::string_view what, CallSite where) {
+        const T* value = require(where).setting<T>();
+        if (value == nullptr) {
+            fail("the engine context has no " + std::string(what), where);
+        }
+        return *value;
     }
     // A part the current context owns, made on first use by the layer that knows its type.
     template <class T> static T& owned(std::shared_ptr<T> EngineContext::*slot, CallSite where) {

@@ -93,6 +93,20 @@ Object* Object::find_child(std::string_view name) const {
     return nullptr;
 }
 
+Component* Object::get_component_in_children(std::string_view type_name) const {
+    for (const auto& c : components_) {
+        if (c->type_name() == type_name) {
+            return c.get();
+        }
+    }
+    for (Object* child : children_) {
+        if (Component* c = child->get_component_in_children(type_name)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
 Component& Object::attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.object_ = this;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nm {
@@ -60,6 +61,9 @@ public:
         }
         return nullptr;
     }
+    // The same search by the type's registered name, for code that must not link the library
+    // the type lives in.
+    Component* get_component_in_children(std::string_view type_name) const;
     template <class T, class... Args> T& add_component(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;

@@ -205,6 +205,13 @@ std::string PrefStore::dump_json() const {
     return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void PrefStore::remove_files(const std::filesystem::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(file.string() + suffix, ec);
+    }
+}
+
 // The folder SDL_GetPrefPath("nightmaze", "NightMaze") names on desktop Linux, worked out here so
 // that this layer stays free of SDL.
 std::filesystem::path PrefStore::default_path() {

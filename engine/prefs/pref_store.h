@@ -67,6 +67,9 @@ public:
 
     // The per-user preference folder of the game, followed by "prefs.sqlite".
     static std::filesystem::path default_path();
+    // Deletes a store file with its journal files, so that nothing of it comes back when a
+    // store is next opened there. Missing files are no error.
+    static void remove_files(const std::filesystem::path& file);
 
 private:
     struct KeyHash {

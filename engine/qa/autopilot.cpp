@@ -4,7 +4,6 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/qa/walk_grid.h"
-#include "engine/render/scene_components.h"
 #include "engine/ui/element.h"
 
 #include <algorithm>
@@ -52,7 +51,7 @@ Vec2 ground(Vec3 v) {
 // the stick's "up" walks that way in every scene, however the scene maps the stick onto the
 // body.
 const Transform& view_of(const Object& player) {
-    const auto* camera = player.get_component_in_children<Camera>();
+    const Component* camera = player.get_component_in_children("Camera");
     return camera != nullptr ? camera->object().transform() : player.transform();
 }
 
@@ -133,6 +132,10 @@ Autopilot::Status Autopilot::head_for(const std::string& target, std::string& wh
                                 : std::string("no look field \"") + kLookField + "\"";
         return Status::Unreachable;
     }
+    if (to_edge && grid == nullptr) {
+        why = "the scene has no walk grid";
+        return Status::Unreachable;
+    }
     // A scene with no grid (a room) is crossed in a straight line.
     std::vector<glm::ivec2> path;
     if (grid != nullptr) {
@@ -145,10 +148,6 @@ Autopilot::Status Autopilot::head_for(const std::string& target, std::string& wh
     }
     const std::size_t whole = path.size();
     if (to_edge) {
-        if (grid == nullptr) {
-            why = "the scene has no walk grid";
-            return Status::Unreachable;
-        }
         path = safe_part(*grid, std::move(path));
         if (path.empty()) {
             why = where(player) + " is not safe by night";

@@ -6,6 +6,9 @@
 
 namespace nm {
 
+namespace {
+
+// Lifts every finger that is down and centres the stick's axes.
 void let_go_of_inputs() {
     // A copy: lifting a finger changes the list.
     const std::vector<Pointer> pointers = Input::pointers();
@@ -17,6 +20,8 @@ void let_go_of_inputs() {
     Input::set_axis("Horizontal", 0.0f);
     Input::set_axis("Vertical", 0.0f);
 }
+
+} // namespace
 
 AutoplayEnd autoplay(ScenarioRunner& runner, const std::vector<ScenarioCommand>& commands) {
     AutoplayEnd end = AutoplayEnd::Finished;

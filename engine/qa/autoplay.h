@@ -21,7 +21,4 @@ enum class AutoplayEnd { Finished, TakenOver, Stuck };
 // state it was not written for: it stops there); every scripted input is let go after it.
 AutoplayEnd autoplay(ScenarioRunner& runner, const std::vector<ScenarioCommand>& commands);
 
-// Lifts every finger that is down and centres the stick's axes.
-void let_go_of_inputs();
-
 } // namespace nm

@@ -21,21 +21,6 @@ namespace {
 // A pure pitch reads back with a yaw of 0 up to rounding; past the vertical it reads 180.
 constexpr float kYawTolerance = 0.01f; // degrees
 
-// Depth first, by the registered name, so that the game needs no link to the renderer.
-nm::Transform* find_camera(const nm::Object& parent) {
-    for (nm::Object* child : parent.children()) {
-        for (const auto& c : child->components()) {
-            if (c->type_name() == "Camera") {
-                return &child->transform();
-            }
-        }
-        if (nm::Transform* found = find_camera(*child)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 bool yawed(float degrees) {
     return std::min(degrees, 360.0f - degrees) > kYawTolerance;
 }
@@ -44,7 +29,9 @@ bool yawed(float degrees) {
 
 void PlayerControls::start() {
     controller = object().get_component<nm::CharacterController>();
-    playerCamera = find_camera(object());
+    // By the registered name, so that the game needs no link to the renderer.
+    nm::Component* camera = object().get_component_in_children("Camera");
+    playerCamera = camera != nullptr ? &camera->object().transform() : nullptr;
 }
 
 void PlayerControls::update() {

@@ -56,9 +56,9 @@ bool MazeBuilder::open_now() const {
 }
 
 bool MazeBuilder::safe_at_night(int row, int column) const {
-    // The whole cell lies north of the line where the chase begins.
-    return origin.z - static_cast<float>(row + 1) * cell > spidersbehavior::kChaseZ &&
-           !blocked(row, column);
+    // The whole cell, up to its south edge, lies where the chase never reaches.
+    const float south_edge = cell_center(row, column).z - 0.5f * cell;
+    return !spidersbehavior::chases_at(south_edge) && !blocked(row, column);
 }
 
 nm::Vec3 MazeBuilder::cell_center(int row, int column) const {

@@ -49,7 +49,7 @@ void spidersbehavior::update() {
     nm::Transform& t = transform();
     const bool day = wall->transform().position().x == kDayWallX;
     const nm::Vec3 target = player->transform().position();
-    const bool chasing = !day && target.z <= kChaseZ;
+    const bool chasing = !day && chases_at(target.z);
     if (chasing) {
         const nm::Vec3 to_player = target - t.position();
         const nm::Vec3 facing = nm::rotate_towards(t.forward(), to_player, kTurn, 0.0f);

@@ -13,6 +13,8 @@ class spidersbehavior : public nm::Behaviour {
 public:
     static constexpr float kDayWallX = 140.0f;
     static constexpr float kChaseZ = -52.0f;
+    // Whether a player at this depth is chased at night.
+    static constexpr bool chases_at(float z) { return z <= kChaseZ; }
     static constexpr float kStep = 0.4f; // per frame, times the time scale
     static constexpr float kTurn = 1.0f; // radians per frame
     static constexpr float kDayY = -10.0f;

@@ -101,11 +101,7 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
 }
 
 const ProductSettings& ProductSettings::current(nm::CallSite where) {
-    const auto* s = nm::EngineContext::require(where).setting<ProductSettings>();
-    if (s == nullptr) {
-        nm::EngineContext::fail("the engine context has no product settings", where);
-    }
-    return *s;
+    return nm::EngineContext::require_setting<ProductSettings>("product settings", where);
 }
 
 void ProductSettings::install(const ProductSettings* s) {

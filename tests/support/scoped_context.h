@@ -1,7 +1,8 @@
 #pragma once
 // One engine context for a test: made current when the helper is made, dropped with it. Declare
-// it before the parts the test makes (store, services, subsystems, runtime) so that they join it
-// and leave it before it goes; services come from headless_services(screen) as before.
+// it before the parts the test makes (services, subsystems, runtime) so that they join it and
+// leave it before it goes; a store is set with use(), services come from
+// headless_services(screen).
 
 #include "engine/core/engine_context.h"
 
@@ -14,7 +15,6 @@ public:
     ScopedContext& operator=(const ScopedContext&) = delete;
     ~ScopedContext() = default;
 
-    EngineContext& context() { return context_; }
     // The store that Prefs reads from now on; null takes it away.
     void use(PrefStore* store) { context_.prefs = store; }
 

@@ -46,7 +46,6 @@ protected:
         context_.use(&store_);
         ProductSettings::install(&settings_);
     }
-    ~Localization() override { runtime_.reset(); }
 
     // Opens a screen with "Language" = code and runs one frame.
     void open(const std::string& scene_json, const std::string& code) {

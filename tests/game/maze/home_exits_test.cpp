@@ -48,7 +48,6 @@ protected:
     HomeScene() : store_(folder_.write(".keep", "").parent_path() / "prefs.sqlite") {
         context_.use(&store_);
     }
-    ~HomeScene() override { runtime_.reset(); }
 
     // The home content under the scene name given, then the maze and the info scene.
     void open(const std::string& name) {
