@@ -264,6 +264,11 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
         {"config/settings.json", kFolder, "start", "settings.json: is a folder"},
         {"scenes/catalogue.json", kFolder, "start", "catalogue.json: is a folder"},
         {"scenes/1_maze.json", kFolder, "scene", "1_maze.json: is a folder"},
+        {"config/texts/Ukr.json", R"({"language": "Мова"})", "start",
+         "Ukr.json: entry \"ending.comingSoon\": missing"},
+        {"config/texts/Esp.json", R"({"languag": "Idioma"})", "start",
+         "Esp.json: entry \"languag\": not an entry of the game"},
+        {"config/texts/Fra.json", kFolder, "start", "Fra.json: is a folder"},
     };
     for (const auto& c : cases) {
         const fs::path root = copy_data();
