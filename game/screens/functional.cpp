@@ -55,7 +55,7 @@ void functional::awake() {
     const int stored = language_index(nm::Prefs::get_string(keys::Language));
     lngNumber = stored < 0 ? 0 : stored;
     if (stored >= 0 && language != nullptr) {
-        language->text = languages()[static_cast<std::size_t>(stored)]->label;
+        language->text = languages()[static_cast<std::size_t>(stored)]->label();
     }
     const bool settings = nm::Prefs::get_int(keys::Settings) == 1;
     show(settingsButton, settings);
@@ -104,7 +104,7 @@ void functional::update() {
     }
     const LanguageTexts& lang = *languages()[static_cast<std::size_t>(lngNumber)];
     if (language != nullptr) {
-        language->text = lang.label;
+        language->text = lang.label();
     }
     nm::Prefs::set_string(keys::Language, lang.code);
 }
