@@ -50,8 +50,8 @@ void NightFall::announce() {
     }
     if (warning != nullptr) {
         warning->text = night_ ? night_line_ : day_line_;
-        cancel_invoke("hideWarning");
-        invoke("hideWarning", showSeconds);
+        cancel_invoke(&NightFall::hideWarning);
+        invoke(&NightFall::hideWarning, showSeconds);
     }
 }
 
