@@ -8,6 +8,7 @@
 #include "game/economy/stored_display.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
+#include "game/state/scene_change.h"
 #include "game/state/stored_count.h"
 
 #include <array>
@@ -19,6 +20,7 @@ NM_REGISTER(RealShop, [](auto& t) {
         .field("prog", &RealShop::prog)
         .field("audioComp", &RealShop::audioComp)
         .handler("loadS", &RealShop::loadS)
+        .handler("loadMenu", &RealShop::loadMenu)
         .scene_handler("openScene", &RealShop::openScene)
         .handler("buySmallBag", &RealShop::buySmallBag)
         .handler("buySmallMiddleBag", &RealShop::buySmallMiddleBag)
@@ -167,13 +169,17 @@ void RealShop::restorePurchases() {
     }
 }
 
+// Back to the menu behind the cover, as every screen's back goes: a second back press in the
+// wait does nothing, where at once it would quit the game from the menu.
 void RealShop::loadS() {
-    openScene(scenes::MainMenu);
+    SceneChange::leave(*this, load, &RealShop::loadMenu, SceneChange::kWait);
+}
+
+void RealShop::loadMenu() {
+    nm::SceneManager::load_scene(scenes::MainMenu);
 }
 
 void RealShop::openScene(int id) {
     // A button with an index the game does not have leaves the screen as it is.
-    if (nm::SceneManager::load_scene(id) && load != nullptr) {
-        load->set_active(true);
-    }
+    SceneChange::leave_now(*this, load, id);
 }

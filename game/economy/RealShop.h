@@ -21,6 +21,7 @@ public:
     void OnPurchaseComplete(const nm::Product& product) override;
 
     void loadS();
+    void loadMenu();
     void openScene(int id);
 
     void buySmallBag();
