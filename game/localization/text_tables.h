@@ -49,6 +49,8 @@ struct LanguageTexts {
     std::array<std::vector<TextEntry>, tables::kCount> tables;
     std::array<std::string_view, 4> intro;
     std::string_view spider; // the spider warning
+    // The store's line for a bag refused because it would pass the most coins a purse holds.
+    std::string_view purse_full;
 };
 
 // The four languages in the language button's order.

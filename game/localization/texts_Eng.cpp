@@ -48,6 +48,7 @@ const LanguageTexts& texts_Eng() {
                   "avoid divulging secret experiment",
                   "Good luck"},
         .spider = "Spiders are close to you!",
+        .purse_full = "Your purse is full: this bag would take you past 999,999,999",
     };
     return t;
 }

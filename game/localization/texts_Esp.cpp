@@ -50,6 +50,7 @@ const LanguageTexts& texts_Esp() {
              "evitar divulgar el experimento secreto",
              "Buena suerte"},
         .spider = "¡Las arañas están cerca de ti!",
+        .purse_full = "Tu bolsa está llena: con esta pasarías de 999.999.999",
     };
     return t;
 }

@@ -53,6 +53,7 @@ const LanguageTexts& texts_Fra() {
                   "la quête pour éviter de divulguer l'expérience secrète",
                   "Bonne chance"},
         .spider = "Les araignées sont proches de vous!",
+        .purse_full = "Ta bourse est pleine : ce sac dépasserait 999 999 999",
     };
     return t;
 }
