@@ -34,6 +34,9 @@ struct GameDescription {
     // preference store is open and before the first scene: it hears at once every purchase
     // still waiting from an earlier run.
     PurchaseListener* purchase_listener = nullptr;
+    // Reads the game's own data files from the data folder (the one holding scenes/ and
+    // config/); throws DataError naming the file and the entry. Optional.
+    std::function<void(const std::filesystem::path&)> load_data;
 };
 
 int run_host(int argc, char** argv, const GameDescription& game);

@@ -147,8 +147,7 @@ std::string PurchaseGrants::refusal(std::string_view product_id) {
     if (!past_bound) {
         return {};
     }
-    const LanguageTexts* lang = language_texts(nm::Prefs::get_string(keys::Language));
-    return std::string((lang != nullptr ? *lang : texts_Eng()).purse_full);
+    return stored_language_or_english().text("store.purseFull");
 }
 
 bool PurchaseGrants::restore() {

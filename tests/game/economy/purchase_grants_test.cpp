@@ -7,9 +7,11 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/services/desktop_purchases.h"
 #include "game/economy/PurchaseGrants.h"
+#include "game/localization/text_tables.h"
 #include "game/state/keys.h"
 #include "game/state/stored_count.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 
 #include <climits>
@@ -23,6 +25,7 @@ protected:
     PurchaseGrantsTest() {
         nm::Log::set_capture(false); // forgets the lines of earlier tests
         nm::Log::set_capture(true);
+        TextTables::install(&nm::test::game_texts());
         open();
     }
     ~PurchaseGrantsTest() override { close(); }
