@@ -1,6 +1,7 @@
 #include "engine/app/host.h"
 
 #include "engine/app/command_line.h"
+#include "engine/app/data_folder.h"
 #include "engine/app/frame_times.h"
 #include "engine/app/screen_overlays.h"
 #include "engine/audio/audio_system.h"
@@ -44,22 +45,6 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 // The windowed loop never runs faster than 60 frames a second, whatever the display.
 constexpr double kMinFrameSeconds = 1.0 / 60.0;
-
-// Where scenes/ and config/ live: beside the program's folder when installed or built in the
-// source tree, or where NIGHTMAZE_DATA says.
-std::filesystem::path data_root(const Platform& platform) {
-    if (const char* env = std::getenv("NIGHTMAZE_DATA")) {
-        return env;
-    }
-    if (const std::filesystem::path dir = platform.program_folder(); !dir.empty()) {
-        for (const auto& candidate : {dir, dir.parent_path().parent_path()}) {
-            if (std::filesystem::exists(candidate / "scenes" / "catalogue.json")) {
-                return candidate;
-            }
-        }
-    }
-    return NM_SOURCE_DIR;
-}
 
 // The platform's per-user preference folder, where phones and desktops keep app data.
 std::filesystem::path default_prefs_path(const Platform& platform) {
@@ -154,6 +139,7 @@ public:
         runtime_.add_subsystem(physics_);
         runtime_.add_subsystem(prefs_frame_);
         runtime_.add_subsystem(input_frame_);
+        runtime_.add_subsystem(audio_);
         Ui::set_input_blocker([this] { return services_.modal_open(); });
         if (cl.window) {
             Ui::set_screen_size({float(cl.window->first), float(cl.window->second)});
@@ -424,7 +410,8 @@ int run_host(int argc, char** argv, const GameDescription& game) {
                          "--script FILE\n";
             return 2;
         }
-        const auto root = data_root(*platform);
+        const auto root =
+            find_data_folder(platform->program_folder(), std::getenv("NIGHTMAZE_DATA"));
         if (cl.autoplay) {
             cl.script = root / "config" / "autoplay.scn";
             (void)parse_scenario_file(*cl.script);
