@@ -31,13 +31,17 @@ AudioSystem* AudioSystem::current(CallSite where) {
     return EngineContext::require(where).audio;
 }
 
-int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music) {
+int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music,
+                      const Object* from) {
     auto it = clips_.find(clip);
     if (it == clips_.end()) {
         Log::write("audio: no clip named \"" + std::string(clip) + "\"");
         return kNoChannel;
     }
     Events::record("sound.play " + std::string(clip));
+    if (listener_) {
+        listener_(clip, from);
+    }
     if (music) {
         device_.play_music(it->second);
         music_channel_ = kMusicChannel;

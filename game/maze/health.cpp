@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/services/video_ads.h"
+#include "game/maze/Feedback.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
@@ -46,6 +47,9 @@ void health::fixed_update() {
     }
     health1 += nm::Time::time_scale() * -kDrainPerStep;
     if (health1 < kDeath) {
+        if (!dying) {
+            Feedback::death();
+        }
         dying = true;
         if (txt != nullptr) {
             txt->object().set_active(true);

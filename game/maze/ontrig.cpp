@@ -12,6 +12,7 @@
 #include "engine/services/screen.h"
 #include "engine/services/video_ads.h"
 #include "game/economy/AdmobController.h"
+#include "game/maze/Feedback.h"
 #include "game/maze/health.h"
 #include "game/maze/spidersbehavior.h"
 #include "game/maze/walls.h"
@@ -257,6 +258,8 @@ void ontrig::on_collision_enter(nm::Collision& collision) {
     if (collision.object == nullptr || !live_spider(*collision.object)) {
         return;
     }
+    // Told before the hit turns the view over, so its side is the side the player saw.
+    Feedback::hurt(collision.object->transform().position());
     nm::Transform& t = transform();
     t.set_position(t.position() + nm::Vec3{0.0f, 5.0f, 0.0f});
     const nm::Quat q = t.rotation();
