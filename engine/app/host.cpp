@@ -437,6 +437,9 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         }
         const ServiceSettings settings =
             game.load_settings(cl.settings ? *cl.settings : root / "config" / "settings.json");
+        if (game.load_data) {
+            game.load_data(root);
+        }
         auto catalogue = SceneCatalogue::load(root / "scenes" / "catalogue.json");
         if (catalogue.find(cl.scene) == nullptr) {
             std::cerr << "nightmaze: --scene " << cl.scene << ": no scene with that index\n";

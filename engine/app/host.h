@@ -30,6 +30,9 @@ struct GameDescription {
     std::function<void(Registry&)> register_types;
     // Reads the product settings file; throws DataError naming the file and the field.
     std::function<ServiceSettings(const std::filesystem::path&)> load_settings;
+    // Reads the game's own data files from the data folder (the one holding scenes/ and
+    // config/); throws DataError naming the file and the entry. Optional.
+    std::function<void(const std::filesystem::path&)> load_data;
 };
 
 int run_host(int argc, char** argv, const GameDescription& game);

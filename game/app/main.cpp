@@ -1,6 +1,7 @@
-// The program: the engine's host with the game's classes and product settings.
+// The program: the engine's host with the game's classes, product settings and text tables.
 
 #include "engine/app/host.h"
+#include "game/localization/text_tables.h"
 #include "game/register_types.h"
 #include "game/state/product_settings.h"
 
@@ -12,6 +13,11 @@ int main(int argc, char** argv) {
         settings = ProductSettings::load(file);
         ProductSettings::install(&settings);
         return settings.services();
+    };
+    TextTables texts;
+    game.load_data = [&texts](const std::filesystem::path& root) {
+        texts = TextTables::load(root / "config" / "texts");
+        TextTables::install(&texts);
     };
     return nm::run_host(argc, argv, game);
 }

@@ -32,7 +32,7 @@ void kill::awake() {
         }
     }
     dustOff();
-    invoke("destr", kLifetime);
+    invoke(&kill::destr, kLifetime);
     stretch_trail();
 }
 
