@@ -5,7 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/prefs/prefs.h"
-#include "game/localization/feedback_texts.h"
+#include "game/localization/text_tables.h"
 #include "game/maze/side.h"
 #include "game/state/keys.h"
 
@@ -25,28 +25,28 @@ bool Captions::wanted() {
     return nm::Prefs::get_int(keys::Mute) == 1;
 }
 
-std::optional<std::string> Captions::caption(std::string_view clip, const FeedbackTexts& texts,
+std::optional<std::string> Captions::caption(std::string_view clip, const LanguageTexts& texts,
                                              const nm::Transform* listener,
                                              const nm::Object* from) {
     if (clip == "spider_steps") {
         const Side side = listener != nullptr && from != nullptr
                               ? side_of(*listener, from->transform().position())
                               : Side::Ahead;
-        return "[" + std::string(texts.spider_steps) + ", " +
-               std::string(texts.sides.at(static_cast<std::size_t>(side))) + "]";
+        return "[" + texts.text("captions.spiderSteps") + ", " +
+               texts.text("captions." + std::string(side_name(side))) + "]";
     }
-    const std::pair<std::string_view, std::string_view> kCues[] = {
-        {"gate", texts.gate_closing},
-        {"gate_open", texts.gate_opening},
-        {"spider", texts.spider_shriek},
-        {"hurt", texts.hurt},
-        {"scare", texts.zombie},
-        {"pickup", texts.pickup},
-        {"shot", texts.shot},
+    constexpr std::pair<std::string_view, std::string_view> kCues[] = {
+        {"gate", "captions.gateClosing"},
+        {"gate_open", "captions.gateOpening"},
+        {"spider", "captions.spiderShrieks"},
+        {"hurt", "captions.hurt"},
+        {"scare", "captions.zombie"},
+        {"pickup", "captions.pickup"},
+        {"shot", "captions.shot"},
     };
-    for (const auto& [name, text] : kCues) {
+    for (const auto& [name, entry] : kCues) {
         if (clip == name) {
-            return std::string(text);
+            return texts.text(entry);
         }
     }
     return std::nullopt;
@@ -70,9 +70,9 @@ void Captions::heard(std::string_view clip, const nm::Object* from) {
     if (!wanted()) {
         return;
     }
-    const FeedbackTexts& texts = feedback_texts(nm::Prefs::get_string(keys::Language));
     const std::optional<std::string> text =
-        caption(clip, texts, listener != nullptr ? &listener->transform() : nullptr, from);
+        caption(clip, stored_language_or_english(),
+                listener != nullptr ? &listener->transform() : nullptr, from);
     if (!text) {
         return;
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-struct FeedbackTexts;
+class LanguageTexts;
 
 class Captions : public nm::Behaviour {
 public:
@@ -27,7 +27,7 @@ public:
     static bool wanted();
     // The caption of a clip as heard by `listener` from `from`; none for sounds that tell
     // nothing (steps, buttons, music).
-    static std::optional<std::string> caption(std::string_view clip, const FeedbackTexts& texts,
+    static std::optional<std::string> caption(std::string_view clip, const LanguageTexts& texts,
                                               const nm::Transform* listener,
                                               const nm::Object* from);
 
