@@ -154,6 +154,7 @@ public:
         runtime_.add_subsystem(physics_);
         runtime_.add_subsystem(prefs_frame_);
         runtime_.add_subsystem(input_frame_);
+        runtime_.add_subsystem(audio_);
         Ui::set_input_blocker([this] { return services_.modal_open(); });
         if (cl.window) {
             Ui::set_screen_size({float(cl.window->first), float(cl.window->second)});
