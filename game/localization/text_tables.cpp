@@ -66,6 +66,7 @@ constexpr std::string_view kEntryNames[] = {
     "maze.nightFalls",
     "maze.dayBreaks",
     "maze.goal",
+    "store.purseFull",
     // The captions of the sound cues; a spider's steps name the side they come from.
     "captions.gateClosing",
     "captions.gateOpening",
