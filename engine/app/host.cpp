@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/register_types.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
@@ -114,12 +115,13 @@ ServicesSystem::Options services_options(const Platform& platform, const Service
 class Host final : public ScenarioHost {
 public:
     Host(const CommandLine& cl, Platform& platform, SceneCatalogue catalogue,
-         const ServiceSettings& settings)
-        : cl_(cl), platform_(platform), store_(prefs_file(cl, platform),
-                                               [](std::string_view line) {
-                                                   Log::write(line);
-                                                   std::cerr << line << '\n';
-                                               }),
+         const ServiceSettings& settings, PurchaseListener* purchase_listener)
+        : cl_(cl), purchase_listener_(purchase_listener), platform_(platform),
+          store_(prefs_file(cl, platform),
+                 [](std::string_view line) {
+                     Log::write(line);
+                     std::cerr << line << '\n';
+                 }),
           prefs_frame_(store_),
           browser_(settings.links,
                    [this](const std::string& url) { return platform_.open_url(url); }),
@@ -167,11 +169,13 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
     ~Host() override {
+        services_.purchases().set_listener(nullptr);
         Ui::set_input_blocker({});
         Ui::set_sound_player({});
     }
 
     int run() {
+        services_.purchases().set_listener(purchase_listener_);
         runtime_.load_scene_now(cl_.scene);
         int code = 0;
         if (cl_.script) {
@@ -332,12 +336,16 @@ private:
     }
 
     const CommandLine& cl_;
+    PurchaseListener* purchase_listener_;
     Platform& platform_;
     PrefStore store_;
     PrefsSubsystem prefs_frame_;
     InputFrame input_frame_;
     Browser browser_;
     ContextSlot<Browser> browser_joined_{browser_, &EngineContext::browser};
+    Haptics haptics_{
+        [this](float strength, int milliseconds) { platform_.vibrate(strength, milliseconds); }};
+    ContextSlot<Haptics> haptics_joined_{haptics_, &EngineContext::haptics};
     AudioSystem audio_;
     ServicesSystem services_;
     UiSystem ui_;
@@ -428,7 +436,7 @@ int run_host(int argc, char** argv, const GameDescription& game) {
             std::cerr << "nightmaze: --scene " << cl.scene << ": no scene with that index\n";
             return 2;
         }
-        Host host(cl, *platform, std::move(catalogue), settings);
+        Host host(cl, *platform, std::move(catalogue), settings, game.purchase_listener);
         return host.run();
     } catch (const ScriptError& e) {
         std::cerr << "nightmaze: " << (cl.script ? cl.script->string() + ": " : "") << e.what()
