@@ -14,6 +14,7 @@ struct SceneVariant {
     // Dull and without emission: lit per vertex in encoded colour (see kSceneFragmentBody).
     bool vertex_light = false;
     bool unlit = false;
+    bool world_space = false; // static geometry, already in world space
 
     bool operator==(const SceneVariant&) const = default;
 };
