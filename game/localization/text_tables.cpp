@@ -57,8 +57,8 @@ const std::array<std::vector<Position>, tables::kCount>& layout() {
 
 // The entries that no table position shows: the code asks for them by name.
 constexpr std::string_view kEntryNames[] = {
-    "language",    "intro.line1",  "intro.line2",     "intro.line3",
-    "intro.line4", "maze.spiders", "maze.nightFalls", "maze.dayBreaks",
+    "language",     "intro.line1",     "intro.line2",    "intro.line3",     "intro.line4",
+    "maze.spiders", "maze.nightFalls", "maze.dayBreaks", "store.purseFull",
 };
 
 // Every entry a language file must hold, and no other.

@@ -135,7 +135,7 @@ void ontrig::fixed_update() {
     nm::Transform& t = transform();
     const nm::Quat q = t.rotation();
     if (const auto* controller = object().get_component<nm::CharacterController>();
-        controller != nullptr && controller->isGrounded()) {
+        controller != nullptr && controller->is_grounded()) {
         grounded = t.position();
     }
     if (nm::Input::get_key(nm::Key::I)) {
