@@ -118,13 +118,13 @@ struct Renderer::Impl {
     GLuint white_texture = 0;
     std::array<GLuint, 6> pattern_textures{}; // by Pattern, baked when a material first has one
 
-    // Sky programs by what they draw: 1 day, 2 night, 3 both.
+    // Sky programs by what they draw: 1 day, 2 night, 3 both; 4 more with the fog's veil.
     struct SkyProgram {
         GLuint program = 0;
         GLint inv_view_proj, day_zenith, day_horizon, day_ground, night_zenith, night_horizon,
             night_ground, blend, to_sun, sun_color, veil, veil_color;
     };
-    std::array<SkyProgram, 4> sky_programs{};
+    std::array<SkyProgram, 8> sky_programs{};
     struct {
         GLint screen, texture;
     } ou{};
@@ -192,12 +192,13 @@ struct Renderer::Impl {
               gl.GetUniformLocation(overlay_program, "u_texture")};
     }
 
-    // A sky program (1 day, 2 night, 3 both), compiled the first time such a sky is drawn: a
-    // compiled program holds memory, and a run may never see dusk.
+    // A sky program (1 day, 2 night, 3 both, plus 4 veiled), compiled the first time such a sky
+    // is drawn: a compiled program holds memory, and a run may never see dusk.
     const SkyProgram& sky_program(std::size_t i) {
         SkyProgram& p = sky_programs[i];
         if (p.program == 0) {
-            const std::string fragment = shaders::sky_fragment((i & 1U) != 0, (i & 2U) != 0);
+            const std::string fragment =
+                shaders::sky_fragment((i & 1U) != 0, (i & 2U) != 0, (i & 4U) != 0);
             p.program = link(shaders::kSkyVertex, fragment.c_str(), "sky");
             auto k = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
             p.inv_view_proj = k("u_inv_view_proj");
@@ -399,7 +400,8 @@ struct Renderer::Impl {
         const glm::mat4 inv = glm::inverse(projection() * view_rotation());
         const glm::vec3 sun = to_sun();
         const glm::vec3 sun_color = frame.sun.color;
-        const SkyProgram& ku = sky_program((blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U));
+        const SkyProgram& ku = sky_program((blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U) |
+                                           (frame.sky_veil > 0.0f ? 4U : 0U));
         gl.UseProgram(ku.program);
         current_scene = nullptr;
         gl.UniformMatrix4fv(ku.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));

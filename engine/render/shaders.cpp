@@ -330,7 +330,8 @@ void main() {
 }
 )";
 
-// DAY and NIGHT are defined ahead of this text: a pure day or night sky skips the other.
+// DAY, NIGHT and VEIL are defined ahead of this text: a pure day or night sky skips the other
+// and the mix of the two, and a sky the fog does not veil skips that mix too.
 const char* const kSkyFragmentBody = R"(
 precision highp float;
 in vec3 v_ray;
@@ -382,15 +383,17 @@ void main() {
     float c2 = c1 * c1;
     float c4 = c2 * c2;
     float c8 = c4 * c4;
-    float c32 = c8 * c8 * c8 * c8;
+    float c16 = c8 * c8;
+    float c32 = c16 * c16;
     float amount = gradient_amount(d.y);
     vec3 day = vec3(0.0);
     vec3 night = vec3(0.0);
 #if DAY
     day = gradient(d.y, amount, u_day_zenith, u_day_horizon, u_day_ground);
     {
-        float c256 = c32 * c32 * c32 * c32 * c32 * c32 * c32 * c32;
-        float glow = c8 * 0.25 + c256 * c32 * c8 * c4 * 0.8; // c^8 and c^300
+        float c64 = c32 * c32;
+        float c128 = c64 * c64;
+        float glow = c8 * 0.25 + c128 * c128 * c32 * c8 * c4 * 0.8; // c^8 and c^300
         float disc = smoothstep(0.99955, 0.9997, c);
         day += u_sun_color * glow;
         day = max(day, vec3(disc));
@@ -408,8 +411,15 @@ void main() {
         night = mix(night, vec3(0.92, 0.93, 0.86), disc);
     }
 #endif
+#if DAY && NIGHT
     vec3 sky = mix(day, night, clamp(u_blend, 0.0, 1.0));
-    o_color = vec4(mix(sky, u_veil_color, clamp(u_veil, 0.0, 1.0)), 1.0);
+#else
+    vec3 sky = day + night;
+#endif
+#if VEIL
+    sky = mix(sky, u_veil_color, clamp(u_veil, 0.0, 1.0));
+#endif
+    o_color = vec4(sky, 1.0);
 }
 )";
 
@@ -454,11 +464,6 @@ void main() {
 }
 )";
 
-std::string sky_fragment(bool day, bool night) {
-    return std::string("#version 300 es\n#define DAY ") + (day ? "1" : "0") + "\n#define NIGHT " +
-           (night ? "1" : "0") + "\n" + kSkyFragmentBody;
-}
-
 PatternBake pattern_bake(int pattern) {
     // Tiles hold whole bricks, stones and planks; sizes keep about 200 texels a metre where
     // walls are seen close and fewer on the wide grass.
@@ -500,6 +505,11 @@ std::string scene_header(const SceneVariant& variant) {
 }
 
 } // namespace
+
+std::string sky_fragment(bool day, bool night, bool veil) {
+    return std::string("#version 300 es\n") + flag("DAY", day) + flag("NIGHT", night) +
+           flag("VEIL", veil) + kSkyFragmentBody;
+}
 
 std::string scene_vertex(const SceneVariant& variant) {
     return scene_header(variant) + flag("WORLD_SPACE", variant.world_space) + kSceneVertexBody;

@@ -45,7 +45,8 @@ extern const char* const kOverlayFragment;
 
 // The scene fragment program with only the code the variant uses.
 std::string scene_fragment(const SceneVariant& variant);
-// The sky's fragment program with the day's sun, the night's stars and moon, or both.
-std::string sky_fragment(bool day, bool night);
+// The sky's fragment program with the day's sun, the night's stars and moon, or both, and with
+// or without the fog's veil over it.
+std::string sky_fragment(bool day, bool night, bool veil);
 
 } // namespace nm::shaders
