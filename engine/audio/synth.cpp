@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <numeric>
 
@@ -314,6 +315,51 @@ double swell(double t, double attack, double hold, double release) {
     return 0.5 + 0.5 * std::cos(std::numbers::pi * std::min((t - hold) / release, 1.0));
 }
 
+// sin(2 pi f t) at t = 0, 1/kRate, 2/kRate, ... by the recurrence sin(x + w) = 2 cos(w) sin(x)
+// - sin(x - w): a multiply and a subtract a sample. The music's 25 million sines took a fifth
+// of a second with sin(); the recurrence drifts from it by far less than one step of the 16-bit
+// output (the clip's bytes are the same).
+class SineSeries {
+public:
+    explicit SineSeries(double freq_hz)
+        : twice_cos_(2.0 * std::cos(kTwoPi * freq_hz / kRate)),
+          previous_(-std::sin(kTwoPi * freq_hz / kRate)) {}
+    double next() {
+        const double v = current_;
+        current_ = twice_cos_ * current_ - previous_;
+        previous_ = v;
+        return v;
+    }
+
+private:
+    double twice_cos_;
+    double previous_;
+    double current_ = 0.0;
+};
+
+// hit(t, attack, decay) at t = 0, 1/kRate, ...: the decay as one multiply a sample.
+class HitSeries {
+public:
+    HitSeries(double attack, double decay)
+        : attack_(attack), decay_(decay), step_(std::exp(-1.0 / (decay * kRate))) {}
+    double next() {
+        const double t = static_cast<double>(i_++) / kRate;
+        if (t < attack_) {
+            return t / attack_;
+        }
+        // The first sample past the attack starts the series where hit() is.
+        level_ = level_ < 0.0 ? hit(t, attack_, decay_) : level_ * step_;
+        return level_;
+    }
+
+private:
+    double attack_;
+    double decay_;
+    double step_;
+    double level_ = -1.0;
+    std::size_t i_ = 0;
+};
+
 // Sixteen seconds in A minor at 120 bpm: Am, F, Dm, E, four seconds each, as slow detuned
 // pads with a bass under them and a soft plucked arpeggio over them.
 Clip menu_music() {
@@ -327,9 +373,11 @@ Clip menu_music() {
     for (int c = 0; c < 4; ++c) {
         const double start = c * kChord;
         const auto pad = [&](double hz, double level) {
-            add_wrapped(loop, start, kChord + kRelease, [=](double t) {
-                const double voice =
-                    tone(hz * 0.9985, t) + tone(hz * 1.0015, t) + 0.2 * tone(2.0 * hz, t);
+            SineSeries low(hz * 0.9985);
+            SineSeries high(hz * 1.0015);
+            SineSeries octave(2.0 * hz);
+            add_wrapped(loop, start, kChord + kRelease, [&](double t) {
+                const double voice = low.next() + high.next() + 0.2 * octave.next();
                 return level * voice * swell(t, 1.2, kChord, kRelease);
             });
         };
@@ -341,8 +389,11 @@ Clip menu_music() {
             const int index = kArpeggio[s % 8];
             const int note = index == 3 ? kChords[c][0] + 24 : kChords[c][index] + 12;
             const double hz = midi_hz(note);
-            add_wrapped(loop, start + s * kStep, 1.2, [=](double t) {
-                return 0.18 * (tone(hz, t) + 0.15 * tone(2.0 * hz, t)) * hit(t, 0.006, 0.3) *
+            SineSeries fundamental(hz);
+            SineSeries octave(2.0 * hz);
+            HitSeries pluck(0.006, 0.3);
+            add_wrapped(loop, start + s * kStep, 1.2, [&](double t) {
+                return 0.18 * (fundamental.next() + 0.15 * octave.next()) * pluck.next() *
                        swell(t, 0.0, 1.0, 0.2);
             });
         }
@@ -355,14 +406,18 @@ Clip menu_music() {
 
 const std::vector<std::string>& clip_names() {
     static const std::vector<std::string> kNames{
-        "footstep1", "footstep2", "footstep3", "footstep4", "jump",       "land", "pickup",
-        "shot",      "spider",    "purchase",  "click",     "menu_music", "gate"};
+        "footstep1", "footstep2", "footstep3", "footstep4", "jump", "land",      "pickup",
+        "shot",      "spider",    "purchase",  "click",     "gate", "menu_music"};
     return kNames;
 }
 
-std::vector<Clip> synthesise_clips() {
+std::vector<Clip> synthesise_clips(ClipKind kind) {
     std::vector<Clip> clips;
-    clips.reserve(13);
+    if (kind == ClipKind::Music) {
+        clips.push_back(menu_music());
+        return clips;
+    }
+    clips.reserve(12);
     for (int v = 0; v < 4; ++v) {
         clips.push_back(footstep(v));
     }
@@ -373,8 +428,15 @@ std::vector<Clip> synthesise_clips() {
     clips.push_back(spider());
     clips.push_back(purchase());
     clips.push_back(click());
-    clips.push_back(menu_music());
     clips.push_back(gate());
+    return clips;
+}
+
+std::vector<Clip> synthesise_clips() {
+    std::vector<Clip> clips = synthesise_clips(ClipKind::Effect);
+    std::vector<Clip> music = synthesise_clips(ClipKind::Music);
+    clips.insert(clips.end(), std::make_move_iterator(music.begin()),
+                 std::make_move_iterator(music.end()));
     return clips;
 }
 

@@ -18,10 +18,15 @@ inline constexpr double kMaxPeakDbfs = -1.0;
 
 // Every sound the game uses, made here from oscillators and seeded noise so that the build
 // needs no sound files and each run gives the same bytes. Names: "footstep1".."footstep4",
-// "jump", "land", "pickup", "shot", "spider", "purchase", "click", "menu_music" (a seamless
-// loop).
+// "jump", "land", "pickup", "shot", "spider", "purchase", "click", "gate", then the music,
+// "menu_music" (a seamless loop).
 std::vector<Clip> synthesise_clips();
 // The names synthesise_clips() gives, in its order, without the work of making them.
 const std::vector<std::string>& clip_names();
+
+// The same clips in two parts: the effects, quick to make, and the music, most of the work,
+// which a player can wait a moment for.
+enum class ClipKind { Effect, Music };
+std::vector<Clip> synthesise_clips(ClipKind kind);
 
 } // namespace nm

@@ -31,7 +31,7 @@ void kill::awake() {
         }
     }
     dustOff();
-    invoke("destr", kLifetime);
+    invoke(&kill::destr, kLifetime);
     stretch_trail();
 }
 

@@ -5,13 +5,12 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
+#include "game/localization/text_tables.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 
-#include <array>
 #include <cmath>
 #include <sstream>
-#include <utility>
 
 NM_REGISTER(spidersbehavior, [](auto& t) {
     t.field("wall", &spidersbehavior::wall)
@@ -19,26 +18,13 @@ NM_REGISTER(spidersbehavior, [](auto& t) {
         .field("mess", &spidersbehavior::mess);
 });
 
-namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kWarnings{{
-    {"Eng", "Spiders are close to you!"},
-    {"Ukr", "Павуки близько!"},
-    {"Esp", "¡Las arañas están cerca de ti!"},
-    {"Fra", "Les araignées sont proches de vous!"},
-}};
-
-} // namespace
-
 void spidersbehavior::awake() {
     if (nm::Object* line = nm::find(names::message)) {
         message = line->get_component<nm::Text>();
     }
-    const std::string language = nm::Prefs::get_string(keys::Language);
-    for (const auto& [code, text] : kWarnings) {
-        if (language == code) {
-            mess = text;
-        }
+    // No warning for a language not recognised.
+    if (const LanguageTexts* lang = language_texts(nm::Prefs::get_string(keys::Language))) {
+        mess = lang->text("maze.spiders");
     }
 }
 

@@ -33,8 +33,11 @@ inline constexpr std::string_view food = "food";
 
 // Purchases and ads.
 inline constexpr std::string_view noads = "noads";
-// Store purchases reported but not granted yet, a count per product: kept on disk from the
-// report until the grant, so a grant survives leaving the store screen or a killed process.
+// The tokens of the latest store purchases granted, separated by spaces: a purchase the store
+// reports again (its acknowledgement was cut short) is acknowledged, never paid twice.
+inline constexpr std::string_view purchaseTokens = "purchaseTokens";
+// Earlier versions' count per product of store purchases reported but not granted yet; what
+// such a store still holds is granted once at the next start.
 inline std::string grant_pending(std::string_view product_id) {
     return "pending_" + std::string(product_id);
 }
