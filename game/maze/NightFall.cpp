@@ -34,6 +34,10 @@ void NightFall::start() {
 }
 
 void NightFall::update() {
+    // A finished run's clock reads hour 0 under the loading cover: no dawn for that.
+    if (walls::run_finished()) {
+        return;
+    }
     if (night_half() != night_) {
         night_ = !night_;
         announce();
@@ -46,7 +50,7 @@ void NightFall::update() {
 
 void NightFall::announce() {
     if (auto* gate = object().get_component<nm::AudioSource>()) {
-        gate->play_one_shot("gate");
+        gate->play_one_shot(night_ ? "gate" : "gate_open");
     }
     if (warning != nullptr) {
         warning->text = night_ ? night_line_ : day_line_;

@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "game/economy/ad_calls.h"
+#include "game/maze/Feedback.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/scene_change.h"
@@ -14,21 +15,32 @@ NM_REGISTER(health, [](auto& t) {
     t.field("slider1", &health::slider1)
         .field("txt", &health::txt)
         .field("alert", &health::alert)
+        .field("hideOnDeath", &health::hideOnDeath)
         .field("gameId", &health::gameId)
         .handler("save", &health::save)
         .handler("die", &health::die);
 });
 
 void health::store() {
-    if (dying) {
+    if (dying || finished) {
         return;
     }
     nm::Prefs::set_int(keys::Value1, kSaved);
     nm::Prefs::set_float(keys::Health, health1);
 }
 
+void health::finish_run() {
+    finished = true;
+    nm::Prefs::set_int(keys::Value1, kNewRun);
+}
+
 void health::damage(float amount) {
     health1 -= amount;
+}
+
+void health::damage(float amount, nm::Vec3 from) {
+    Feedback::hurt(from);
+    damage(amount);
 }
 
 void health::heal(float amount) {
@@ -38,6 +50,7 @@ void health::heal(float amount) {
 void health::awake() {
     ad_calls::initialise_video_ads(gameId);
     dying = false;
+    finished = false;
     health1 =
         nm::Prefs::get_int(keys::Value1) == kSaved ? nm::Prefs::get_float(keys::Health) : kFull;
     if (alert != nullptr) {
@@ -52,6 +65,9 @@ void health::fixed_update() {
     health1 += nm::Time::time_scale() * -kDrainPerStep;
     // A scene already being left (the last room reached, the pause panel's exits) is not died in.
     if (health1 < kDeath && (dying || !SceneChange::under_way())) {
+        if (!dying) {
+            Feedback::death();
+        }
         dying = true;
         if (alert != nullptr) {
             alert->text.clear();
@@ -69,6 +85,18 @@ void health::fixed_update() {
     }
     if (health1 < kLow && alert != nullptr) {
         alert->object().set_active(true);
+    }
+}
+
+// Every frame of the death: a notice or a button shown since by its own script goes again.
+void health::update() {
+    if (!dying) {
+        return;
+    }
+    for (nm::Object* o : hideOnDeath) {
+        if (o != nullptr) {
+            o->set_active(false);
+        }
     }
 }
 

@@ -216,6 +216,11 @@ void ontrig::on_trigger_enter(nm::Collider& other) {
 }
 
 void ontrig::enter_home(int code) {
+    // Once the maze is being left (a death has begun, the last room is reached) no home opens:
+    // a dying player would come out of it at full health.
+    if (SceneChange::under_way()) {
+        return;
+    }
     v = code;
     health::store();
     nm::Prefs::set_int(keys::MAP, 1);
@@ -223,6 +228,7 @@ void ontrig::enter_home(int code) {
     // The scene changes at the end of the frame, so the hour is still written.
     SceneChange::leave_now(*this, loading, scenes::Home);
     nm::Prefs::set_int(keys::d, static_cast<int>(std::lround(walls::day)));
+    walls::keep_hour_ticks();
 }
 
 void ontrig::enter_last_room() {
@@ -236,6 +242,7 @@ void ontrig::enter_last_room() {
         }
     }
     walls::finish_run();
+    health::finish_run();
     stored::add_to_count(keys::skill, 100);
     play_pickup_sound();
     nm::Prefs::set_int(keys::Value, kDefaultSpawn);
@@ -252,12 +259,13 @@ void ontrig::on_collision_enter(nm::Collision& collision) {
     if (collision.object == nullptr || !live_spider(*collision.object)) {
         return;
     }
+    // Dealt before the hit turns the view over, so its side is the side the player saw.
+    health::damage(damage, collision.object->transform().position());
     nm::Transform& t = transform();
     t.set_position(t.position() + nm::Vec3{0.0f, 5.0f, 0.0f});
     const nm::Quat q = t.rotation();
     // Turns the view over: the raw (-90, qy, qz, 0), normalised.
     t.set_rotation(nm::quat_from_xyzw(-90.0f, q.y, q.z, 0.0f));
-    health::damage(damage);
     nm::Transform& spider = collision.object->transform();
     spider.set_position(spider.position() + nm::Vec3{-5.0f, 0.0f, -5.0f});
 }
@@ -277,6 +285,10 @@ void ontrig::on_application_pause(bool paused) {
 }
 
 void ontrig::saveButton() {
+    // Nothing is saved in a maze being left: the run's end or the death has settled the store.
+    if (SceneChange::under_way()) {
+        return;
+    }
     if (nm::Prefs::get_int(keys::noads) != 1 &&
         (admob == nullptr || !admob->showIntersitionalAd()) && nm::VideoAds::is_ready(kVideo)) {
         nm::VideoAds::show(kVideo);

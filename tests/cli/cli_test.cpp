@@ -249,7 +249,7 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
          R"({"scenes": [{"index": 0, "name": "a", "file": "0_main_menu.json", "fiel": "b"}]})",
          "start", R"(catalogue.json: scene 0: unknown entry "fiel")"},
         {"config/texts/Ukr.json", R"({"language": "Мова"})", "start",
-         "Ukr.json: entry \"ending.comingSoon\": missing"},
+         "Ukr.json: entry \"captions.ahead\": missing"},
         {"config/texts/Esp.json", R"({"languag": "Idioma"})", "start",
          "Esp.json: entry \"languag\": not an entry of the game"},
         {"config/texts/Fra.json", kFolder, "start", "Fra.json: is a folder"},
