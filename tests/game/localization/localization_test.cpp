@@ -220,7 +220,7 @@ TEST_F(Localization, UnrecognisedCodeFallsBackOnlyWhereTheTableSays) {
 
 TEST_F(Localization, ShortListStopsWhereItEnds) {
     open(screen(tables::Settings, 2), "Ukr");
-    EXPECT_EQ(text(0), "Change");
+    EXPECT_EQ(text(0), "Змінити");
     EXPECT_EQ(text(1), "Очистити прогрес");
 }
 
