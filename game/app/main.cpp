@@ -1,13 +1,16 @@
 // The program: the engine's host with the game's classes, product settings and text tables.
 
 #include "engine/app/host.h"
+#include "game/economy/PurchaseGrants.h"
 #include "game/localization/text_tables.h"
 #include "game/register_types.h"
 #include "game/state/product_settings.h"
 
 int main(int argc, char** argv) {
     ProductSettings settings;
+    PurchaseGrants grants;
     nm::GameDescription game;
+    game.purchase_listener = &grants;
     game.register_types = register_game_types;
     game.load_settings = [&settings](const std::filesystem::path& file) {
         settings = ProductSettings::load(file);

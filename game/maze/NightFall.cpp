@@ -46,12 +46,12 @@ void NightFall::update() {
 
 void NightFall::announce() {
     if (auto* gate = object().get_component<nm::AudioSource>()) {
-        gate->play_one_shot("gate");
+        gate->play_one_shot(night_ ? "gate" : "gate_open");
     }
     if (warning != nullptr) {
         warning->text = night_ ? night_line_ : day_line_;
-        cancel_invoke("hideWarning");
-        invoke("hideWarning", showSeconds);
+        cancel_invoke(&NightFall::hideWarning);
+        invoke(&NightFall::hideWarning, showSeconds);
     }
 }
 

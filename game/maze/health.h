@@ -11,7 +11,8 @@
 
 class health : public nm::Behaviour {
 public:
-    // Player health, restored when the maze starts. It survives scene loads.
+    // Player health, restored when the maze starts. It survives scene loads. Read it freely;
+    // change it only through damage() and heal().
     static inline float health1 = 0.0f;
 
     static constexpr float kFull = 100.0f;
@@ -26,6 +27,12 @@ public:
     // Stores the health for the next start ("Value1" and "Health"); once a death has begun it
     // stores nothing, so that the death's reset stands.
     static void store();
+    // Every change of the health from outside this class goes through these two: a hit, a drain
+    // for running or the forward key, a pickup's healing. Neither is capped.
+    static void damage(float amount);
+    // A blow from something at `from`: the damage, and the hit shown and felt from its side.
+    static void damage(float amount, nm::Vec3 from);
+    static void heal(float amount);
 
     nm::Ref<nm::Slider> slider1;
     nm::Ref<nm::Text> txt;

@@ -14,10 +14,9 @@
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
+#include "game/state/scene_change.h"
 
 namespace {
-// Every menu exit waits this long with the loading object up.
-constexpr float kLeaveDelay = 2.0f;
 constexpr int kRatePromptVisit = 2;
 
 } // namespace
@@ -114,32 +113,29 @@ void functional::changeLng() {
     lngNumber = (lngNumber + 1) % static_cast<int>(languages().size());
 }
 
-void functional::leave_after(const char* handler) {
-    show(load, true);
-    invoke(handler, kLeaveDelay);
+void functional::leave_after(void (functional::*handler)()) {
+    SceneChange::leave(*this, load, handler, SceneChange::kWait);
 }
 
 void functional::Play() {
-    leave_after("load1");
+    leave_after(&functional::load1);
 }
 void functional::Info() {
-    leave_after("load4");
+    leave_after(&functional::load4);
 }
 void functional::Settings() {
-    leave_after("load5");
+    leave_after(&functional::load5);
 }
 void functional::Shopping() {
-    leave_after("load6");
+    leave_after(&functional::load6);
 }
 void functional::raiting() {
-    leave_after("load7");
+    leave_after(&functional::load7);
 }
 
 void functional::openCurrencyScene(int id) {
     // A button with an index the game does not have leaves the screen as it is.
-    if (nm::SceneManager::load_scene(id)) {
-        show(load, true);
-    }
+    SceneChange::leave_now(*this, load, id);
 }
 
 void functional::Inst() {

@@ -265,7 +265,7 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
         {"scenes/catalogue.json", kFolder, "start", "catalogue.json: is a folder"},
         {"scenes/1_maze.json", kFolder, "scene", "1_maze.json: is a folder"},
         {"config/texts/Ukr.json", R"({"language": "Мова"})", "start",
-         "Ukr.json: entry \"ending.comingSoon\": missing"},
+         "Ukr.json: entry \"captions.ahead\": missing"},
         {"config/texts/Esp.json", R"({"languag": "Idioma"})", "start",
          "Esp.json: entry \"languag\": not an entry of the game"},
         {"config/texts/Fra.json", kFolder, "start", "Fra.json: is a folder"},
@@ -407,9 +407,10 @@ TEST_F(Cli, KilledMidWriteTheStoreOpensWithWrittenValues) {
 } // namespace
 
 // The program is one file: every part of the project is linked in, none is a shared library
-// beside it.
+// beside it, and it looks for no library in the build folder. Read from the program's dynamic
+// section, which is the same for any architecture (the arm64 program cannot be loaded here).
 TEST(Program, LinksNoLibraryOfTheProject) {
-    FILE* p = ::popen(("ldd " + std::string(NM_GAME)).c_str(), "r");
+    FILE* p = ::popen(("readelf --dynamic " + std::string(NM_GAME_BINARY)).c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string listing;
     char buf[512];
@@ -417,7 +418,7 @@ TEST(Program, LinksNoLibraryOfTheProject) {
         listing += buf;
     }
     ASSERT_EQ(::pclose(p), 0) << listing;
-    EXPECT_NE(listing.find("libSDL2"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Shared library: [libSDL2"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("libnm_"), std::string::npos) << listing;
     EXPECT_EQ(listing.find(NM_BUILD_DIR), std::string::npos) << listing;
 }
