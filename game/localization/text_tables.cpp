@@ -114,7 +114,8 @@ const std::array<std::vector<Position>, tables::kCount>& layout() {
         // 8: store
         {t("store.title"), t("store.subtitle"), t("store.smallBag"), t("store.midBag"),
          t("store.bigBag"), t("store.noAds"), t("store.noAdsContents"), t("store.restore"),
-         t("store.back"), t("store.loading")},
+         t("store.back"), t("store.loading"), t("store.smallBagContents"),
+         t("store.midBagContents"), t("store.bigBagContents")},
     }};
     return all;
 }

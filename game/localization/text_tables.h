@@ -59,6 +59,8 @@ public:
     std::string text(std::string_view name, long long number) const;
     // The main menu's language button.
     const std::string& label() const { return text("language"); }
+    // Every entry by name.
+    const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
 
 private:
     friend class TextTables;

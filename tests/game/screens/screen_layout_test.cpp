@@ -28,6 +28,8 @@
 #include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -134,9 +136,9 @@ bool covered_by_panel(const nm::Scene& scene, const nm::UiElement& e) {
     return true;
 }
 
-class ScreenLayout : public ::testing::TestWithParam<LayoutCase> {
+class Screens : public ::testing::Test {
 protected:
-    ScreenLayout()
+    Screens()
         : store_(folder_.write(".keep", "").parent_path() / "prefs.sqlite"),
           settings_(ProductSettings::load(fs::path(NM_SOURCE_DIR) / "config" / "settings.json")),
           runtime_(
@@ -148,7 +150,7 @@ protected:
         runtime_.add_subsystem(ui_);
         runtime_.add_subsystem(physics_);
     }
-    ~ScreenLayout() override {
+    ~Screens() override {
         runtime_.remove_subsystem(physics_);
         runtime_.remove_subsystem(ui_);
         runtime_.remove_subsystem(services_);
@@ -256,20 +258,24 @@ protected:
     std::shared_ptr<nm::BannerView> banner_;
 };
 
-// A hidden object that is or holds a control (a panel, the fire button...), to be shown alone.
-std::vector<nm::Object*> hidden_panels(const nm::Scene& scene) {
+class ScreenLayout : public Screens, public ::testing::WithParamInterface<LayoutCase> {};
+
+// The hidden objects, under shown parents, that are or hold an element `wanted` takes: a panel,
+// the fire button, a message, a line still to come. Each is shown alone.
+std::vector<nm::Object*> hidden_holding(const nm::Scene& scene,
+                                        const std::function<bool(const nm::UiElement&)>& wanted) {
     std::vector<nm::Object*> out;
     for (const auto& o : scene.objects()) {
         if (o->active_self() || o->destroyed() || o->name() == "Templates" ||
             (o->parent() != nullptr && !o->parent()->active_in_hierarchy())) {
             continue;
         }
-        bool holds_controls = false;
+        bool holds = false;
         for (nm::Component* c : scene.components()) {
             const auto* e = dynamic_cast<const nm::UiElement*>(c);
-            holds_controls |= e != nullptr && interactive(*e) && is_under(e->object(), *o);
+            holds |= e != nullptr && wanted(*e) && is_under(e->object(), *o);
         }
-        if (holds_controls) {
+        if (holds) {
             out.push_back(o.get());
         }
     }
@@ -300,7 +306,7 @@ std::vector<nm::Object*> alternates_of(const nm::Scene& scene, const nm::Object&
 TEST_P(ScreenLayout, ControlsStayOnTheSafeScreenClearOfTheBannerAndApart) {
     open(GetParam());
     std::vector<std::string> found = faults("as opened");
-    for (nm::Object* panel : hidden_panels(runtime_.scene())) {
+    for (nm::Object* panel : hidden_holding(runtime_.scene(), interactive)) {
         panel->set_active(true);
         const std::vector<nm::Object*> replaced = alternates_of(runtime_.scene(), *panel);
         for (nm::Object* o : replaced) {
@@ -415,27 +421,6 @@ const std::vector<RunTimeText>& run_time_texts() {
         {7, "RecordsRank", [](const auto& l) { return l.text("records.top", 100000); }},
     };
     return all;
-}
-
-// A hidden object with a text in it (a message, a panel, a line still to come), to be shown
-// alone with the hidden texts inside it that are not controls.
-std::vector<nm::Object*> hidden_texts(const nm::Scene& scene) {
-    std::vector<nm::Object*> out;
-    for (const auto& o : scene.objects()) {
-        if (o->active_self() || o->destroyed() || o->name() == "Templates" ||
-            (o->parent() != nullptr && !o->parent()->active_in_hierarchy())) {
-            continue;
-        }
-        bool holds_text = false;
-        for (nm::Component* c : scene.components()) {
-            const auto* t = dynamic_cast<const nm::Text*>(c);
-            holds_text |= t != nullptr && !t->text.empty() && is_under(t->object(), *o);
-        }
-        if (holds_text) {
-            out.push_back(o.get());
-        }
-    }
-    return out;
 }
 
 // Whether what `below` draws at `drawn` is out of sight behind an opaque picture or panel drawn
@@ -604,7 +589,10 @@ TEST_P(ScreenLayout, TextsStayInTheirBoxesOnTheSafeScreenClearOfControlsInEveryL
             found.insert(found.end(), more.begin(), more.end());
         };
         look("as opened");
-        for (nm::Object* panel : hidden_texts(scene)) {
+        for (nm::Object* panel : hidden_holding(scene, [](const nm::UiElement& e) {
+                 const auto* t = dynamic_cast<const nm::Text*>(&e);
+                 return t != nullptr && !t->text.empty();
+             })) {
             std::vector<nm::Object*> shown{panel};
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 for (nm::Object* child : shown[i]->children()) {
@@ -653,6 +641,63 @@ TEST_P(ScreenLayout, TextsStayInTheirBoxesOnTheSafeScreenClearOfControlsInEveryL
         all += "\n  " + f;
     }
     EXPECT_TRUE(found.empty()) << found.size() << " faults:" << all;
+}
+
+// Whether a text has a word in it (and is not only numbers and signs, which every language
+// shares).
+bool has_words(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Words that are the same in English and in that language, and signs drawn with letters (the
+// pause button's bars, the shop's cross on what is not owned).
+bool same_word(std::string_view code, std::string_view text) {
+    static const std::pair<std::string_view, std::string_view> kShared[] = {{"Esp", "no"}};
+    static const std::string_view kSigns[] = {"II", "X"};
+    return std::ranges::find(kShared, std::pair{code, text}) != std::end(kShared) ||
+           std::ranges::find(kSigns, text) != std::end(kSigns);
+}
+
+using Translations = Screens;
+
+// Every text of every screen, shown or still hidden, written in the player's language: none of
+// them is left as the English screen has it, but for numbers, signs and shared words.
+TEST_F(Translations, NoScreenLeavesEnglishInAnotherLanguage) {
+    const LayoutCase phone{0, kPhones[4], false, false};
+    std::vector<std::string> found;
+    for (int scene = 0; scene < kScenes; ++scene) {
+        auto texts_of = [&](const char* code) {
+            LayoutCase c = phone;
+            c.scene = scene;
+            open(c, code, true);
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const auto& o : runtime_.scene().objects()) {
+                if (const auto* t = o->get_component<nm::Text>()) {
+                    out.emplace_back(o->name(), t->text);
+                }
+            }
+            return out;
+        };
+        const auto english = texts_of("Eng");
+        for (const char* code : {"Ukr", "Esp", "Fra"}) {
+            const auto other = texts_of(code);
+            ASSERT_EQ(other.size(), english.size()) << "scene " << scene;
+            for (std::size_t i = 0; i < english.size(); ++i) {
+                if (has_words(english[i].second) && other[i].second == english[i].second &&
+                    !same_word(code, other[i].second)) {
+                    found.push_back("scene " + std::to_string(scene) + ", " + code + ": \"" +
+                                    english[i].first + "\" still reads \"" + english[i].second +
+                                    "\"");
+                }
+            }
+        }
+    }
+    std::string all;
+    for (const auto& f : found) {
+        all += "\n  " + f;
+    }
+    EXPECT_TRUE(found.empty()) << found.size() << " texts left in English:" << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPhone, ScreenLayout, ::testing::ValuesIn(all_cases()), case_name);
