@@ -328,7 +328,7 @@ TEST_P(ScreenLayout, ControlsStayOnTheSafeScreenClearOfTheBannerAndApart) {
 }
 
 // Things that share a row or a column of the screen and must not run into each other, shown
-// or not: a title and the way back, the health bar and the armor badge.
+// or not: a title and the way back, the health bar and the armor badge or the wallet.
 struct Apart {
     int scene;
     const char* first;
@@ -341,6 +341,7 @@ const Apart kApart[] = {
     {0, "LanguageButton", "TitlePanel"},  {0, "HomePageButton", "TitlePanel"},
     {1, "HoursPanel", "HealthPanel"},     {1, "HealthPanel", "ArmorBadge"},
     {1, "ArmorBadge", "SaveButton"},      {1, "HealthPanel", "SavedText"},
+    {1, "WalletPanel", "HealthPanel"},    {1, "HoursPanel", "WalletPanel"},
     {2, "HomeHint", "LeaveButton"},       {2, "HomeTitle", "LeaveButton"},
     {4, "TitlePanel", "BackButton"},      {4, "TitlePanel", "TipsPanel"},
     {4, "TipsPanel", "RecordsButton"},    {5, "SoundOnButton", "ChangeButton"},
