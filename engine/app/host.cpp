@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/register_types.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
@@ -342,6 +343,9 @@ private:
     InputFrame input_frame_;
     Browser browser_;
     ContextSlot<Browser> browser_joined_{browser_, &EngineContext::browser};
+    Haptics haptics_{
+        [this](float strength, int milliseconds) { platform_.vibrate(strength, milliseconds); }};
+    ContextSlot<Haptics> haptics_joined_{haptics_, &EngineContext::haptics};
     AudioSystem audio_;
     ServicesSystem services_;
     UiSystem ui_;

@@ -58,7 +58,8 @@ AudioSystem* AudioSystem::current(CallSite where) {
     return EngineContext::require(where).audio;
 }
 
-int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music) {
+int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music,
+                      const Object* from) {
     auto it = clips_.find(clip);
     const bool pending = it == clips_.end() && music_.valid() &&
                          std::ranges::find(clip_names(), clip) != clip_names().end();
@@ -77,6 +78,9 @@ int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music
         return kNoChannel;
     }
     Events::record("sound.play " + std::string(clip));
+    if (listener_) {
+        listener_(clip, from);
+    }
     if (music) {
         device_.play_music(it->second);
         music_channel_ = kMusicChannel;

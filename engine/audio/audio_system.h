@@ -10,6 +10,7 @@
 #include "engine/core/engine_context.h"
 #include "engine/core/subsystem.h"
 
+#include <functional>
 #include <future>
 #include <map>
 #include <string>
@@ -18,8 +19,14 @@
 
 namespace nm {
 
+class Object;
+
 class AudioSystem final : public Subsystem {
 public:
+    // Told of every clip that starts, with the object whose source plays it (null for the
+    // interface's own sounds): what captions are made from.
+    using PlayListener = std::function<void(std::string_view clip, const Object* from)>;
+
     explicit AudioSystem(SoundOutput output, AudioDevice::Log log = {});
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -29,7 +36,10 @@ public:
     static AudioSystem* current(CallSite where = CallSite::here());
 
     // Returns the channel, or -1. An unknown clip name is logged and plays nothing.
-    int play(std::string_view clip, float volume, bool loop, bool music);
+    int play(std::string_view clip, float volume, bool loop, bool music,
+             const Object* from = nullptr);
+    // One listener at a time; an empty one stops the telling.
+    void set_play_listener(PlayListener listener) { listener_ = std::move(listener); }
     void stop(int channel);
     bool is_playing(int channel) const;
     // 0 mutes everything (the player's sound setting), 1 is full volume.
@@ -52,6 +62,7 @@ private:
     std::future<std::vector<Clip>> music_; // valid until taken in
     std::string wanted_music_;             // asked for before it was made
     int music_channel_ = -1;
+    PlayListener listener_;
 };
 
 } // namespace nm

@@ -1,8 +1,8 @@
 #pragma once
 // What the platform gives the game: a surface to draw on and present, events, a clock, the
-// sound device, the per-user preference folder and the system browser. The host picks one
-// implementation at start-up: SDL's window (desktop, later the phone) or headless (tests and
-// QA: no window, no sound, a clock that steps exactly 1/60 s a frame).
+// sound device, the per-user preference folder, the system browser and the vibration motor. The
+// host picks one implementation at start-up: SDL's window (desktop, later the phone) or headless
+// (tests and QA: no window, no sound, a clock that steps exactly 1/60 s a frame).
 
 #include "engine/platform/sdl_events.h"
 #include "engine/platform/sdl_window.h"
@@ -47,6 +47,8 @@ public:
     virtual std::filesystem::path program_folder() const = 0;
     // Opens a web address in the system browser; false when the system could not.
     virtual bool open_url(const std::string& url) = 0;
+    // Runs the vibration motor, if there is one, at `strength` in [0, 1] for `milliseconds`.
+    virtual void vibrate(float strength, int milliseconds) = 0;
 };
 
 // A window of the phone's landscape shape, synced to the display. Throws NoDisplay when there

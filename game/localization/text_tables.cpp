@@ -57,8 +57,41 @@ const std::array<std::vector<Position>, tables::kCount>& layout() {
 
 // The entries that no table position shows: the code asks for them by name.
 constexpr std::string_view kEntryNames[] = {
-    "language",     "intro.line1",     "intro.line2",    "intro.line3",     "intro.line4",
-    "maze.spiders", "maze.nightFalls", "maze.dayBreaks", "store.purseFull",
+    "language",
+    "intro.line1",
+    "intro.line2",
+    "intro.line3",
+    "intro.line4",
+    "maze.spiders",
+    "maze.nightFalls",
+    "maze.dayBreaks",
+    "maze.goal",
+    "store.purseFull",
+    // The captions of the sound cues; a spider's steps name the side they come from.
+    "captions.gateClosing",
+    "captions.gateOpening",
+    "captions.spiderSteps",
+    "captions.ahead",
+    "captions.behind",
+    "captions.left",
+    "captions.right",
+    "captions.spiderShrieks",
+    "captions.hurt",
+    "captions.zombie",
+    "captions.pickup",
+    "captions.shot",
+    // The map's legend.
+    "legend.you",
+    "legend.home",
+    "legend.lastRoom",
+    "legend.teleporter",
+    "legend.deepMaze",
+    // The captions and vibration settings' labels.
+    "settings.captionsMuted",
+    "settings.captionsOn",
+    "settings.captionsOff",
+    "settings.vibrationOn",
+    "settings.vibrationOff",
 };
 
 // Every entry a language file must hold, and no other.

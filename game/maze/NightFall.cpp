@@ -46,7 +46,7 @@ void NightFall::update() {
 
 void NightFall::announce() {
     if (auto* gate = object().get_component<nm::AudioSource>()) {
-        gate->play_one_shot("gate");
+        gate->play_one_shot(night_ ? "gate" : "gate_open");
     }
     if (warning != nullptr) {
         warning->text = night_ ? night_line_ : day_line_;

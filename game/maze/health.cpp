@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "game/economy/ad_calls.h"
+#include "game/maze/Feedback.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/scene_change.h"
@@ -31,6 +32,11 @@ void health::damage(float amount) {
     health1 -= amount;
 }
 
+void health::damage(float amount, nm::Vec3 from) {
+    Feedback::hurt(from);
+    damage(amount);
+}
+
 void health::heal(float amount) {
     health1 += amount;
 }
@@ -52,6 +58,9 @@ void health::fixed_update() {
     health1 += nm::Time::time_scale() * -kDrainPerStep;
     // A scene already being left (the last room reached, the pause panel's exits) is not died in.
     if (health1 < kDeath && (dying || !SceneChange::under_way())) {
+        if (!dying) {
+            Feedback::death();
+        }
         dying = true;
         if (alert != nullptr) {
             alert->text.clear();

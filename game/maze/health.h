@@ -30,6 +30,8 @@ public:
     // Every change of the health from outside this class goes through these two: a hit, a drain
     // for running or the forward key, a pickup's healing. Neither is capped.
     static void damage(float amount);
+    // A blow from something at `from`: the damage, and the hit shown and felt from its side.
+    static void damage(float amount, nm::Vec3 from);
     static void heal(float amount);
 
     nm::Ref<nm::Slider> slider1;

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/creature_components.h"
+#include "game/maze/Feedback.h"
 #include "game/maze/spidersbehavior.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
@@ -76,6 +77,7 @@ void kill::on_trigger_enter(nm::Collider& other) {
         animation->set_enabled(false);
     }
     o.set_tag(std::string(tags::killed));
+    Feedback::kill();
 }
 
 void kill::on_collision_enter(nm::Collision& collision) {

@@ -252,12 +252,13 @@ void ontrig::on_collision_enter(nm::Collision& collision) {
     if (collision.object == nullptr || !live_spider(*collision.object)) {
         return;
     }
+    // Dealt before the hit turns the view over, so its side is the side the player saw.
+    health::damage(damage, collision.object->transform().position());
     nm::Transform& t = transform();
     t.set_position(t.position() + nm::Vec3{0.0f, 5.0f, 0.0f});
     const nm::Quat q = t.rotation();
     // Turns the view over: the raw (-90, qy, qz, 0), normalised.
     t.set_rotation(nm::quat_from_xyzw(-90.0f, q.y, q.z, 0.0f));
-    health::damage(damage);
     nm::Transform& spider = collision.object->transform();
     spider.set_position(spider.position() + nm::Vec3{-5.0f, 0.0f, -5.0f});
 }

@@ -1,5 +1,6 @@
 #include "game/maze/spidersbehavior.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
@@ -49,7 +50,23 @@ void spidersbehavior::update() {
     line << "x: " << std::abs(target.x - p.x) << "| y: " << std::abs(target.z - p.z);
     nm::Log::write(line.str());
     const nm::Vec3 gap = target - p;
-    warn(chasing && std::hypot(gap.x, gap.z) <= kWarnDistance);
+    const bool close = chasing && std::hypot(gap.x, gap.z) <= kWarnDistance;
+    warn(close);
+    sound_steps(close);
+}
+
+void spidersbehavior::sound_steps(bool close) {
+    if (!close) {
+        steps_in_ = 0.0f; // heard at once when it comes close again
+        return;
+    }
+    steps_in_ -= nm::Time::delta_time();
+    if (steps_in_ <= 0.0f) {
+        steps_in_ = kStepsEvery;
+        if (auto* source = object().get_component<nm::AudioSource>()) {
+            source->play_one_shot("spider_steps");
+        }
+    }
 }
 
 void spidersbehavior::warn(bool close) {

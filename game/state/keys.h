@@ -51,6 +51,10 @@ inline constexpr std::string_view history = "history";
 inline constexpr std::string_view asked = "asked";
 // Our own: the look speed chosen on the settings screen, a factor on the touch and mouse look.
 inline constexpr std::string_view LookSensitivity = "LookSensitivity";
+// Our own: the captions of sound cues (1 on, 2 off, anything else: on while the sound is off)
+// and vibration (2 off, anything else on).
+inline constexpr std::string_view Captions = "Captions";
+inline constexpr std::string_view Vibration = "Vibration";
 
 // Records. "Day" is read by the records screen only.
 inline constexpr std::string_view Record = "Record";

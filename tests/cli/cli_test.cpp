@@ -265,7 +265,7 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
         {"scenes/catalogue.json", kFolder, "start", "catalogue.json: is a folder"},
         {"scenes/1_maze.json", kFolder, "scene", "1_maze.json: is a folder"},
         {"config/texts/Ukr.json", R"({"language": "Мова"})", "start",
-         "Ukr.json: entry \"ending.comingSoon\": missing"},
+         "Ukr.json: entry \"captions.ahead\": missing"},
         {"config/texts/Esp.json", R"({"languag": "Idioma"})", "start",
          "Esp.json: entry \"languag\": not an entry of the game"},
         {"config/texts/Fra.json", kFolder, "start", "Fra.json: is a folder"},
