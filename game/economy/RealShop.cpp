@@ -9,6 +9,7 @@
 #include "game/economy/stored_display.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
+#include "game/state/scene_change.h"
 
 NM_REGISTER(RealShop, [](auto& t) {
     t.field("load", &RealShop::load)
@@ -17,6 +18,7 @@ NM_REGISTER(RealShop, [](auto& t) {
         .field("prog", &RealShop::prog)
         .field("audioComp", &RealShop::audioComp)
         .handler("loadS", &RealShop::loadS)
+        .handler("loadMenu", &RealShop::loadMenu)
         .scene_handler("openScene", &RealShop::openScene)
         .handler("noads", &RealShop::noads)
         .handler("restorePurchases", &RealShop::restorePurchases);
@@ -48,7 +50,7 @@ void RealShop::update() {
     show_stored_int(prog, keys::skill);
     if (owns_noads() && adsPanel != nullptr && adsPanel->active_self() && !hiding_offer_) {
         hiding_offer_ = true;
-        invoke("noads", kHidePanelDelay);
+        invoke(&RealShop::noads, kHidePanelDelay);
     }
 }
 
@@ -62,13 +64,17 @@ void RealShop::restorePurchases() {
     PurchaseGrants::restore();
 }
 
+// Back to the menu behind the cover, as every screen's back goes: a second back press in the
+// wait does nothing, where at once it would quit the game from the menu.
 void RealShop::loadS() {
-    openScene(scenes::MainMenu);
+    SceneChange::leave(*this, load, &RealShop::loadMenu, SceneChange::kWait);
+}
+
+void RealShop::loadMenu() {
+    nm::SceneManager::load_scene(scenes::MainMenu);
 }
 
 void RealShop::openScene(int id) {
     // A button with an index the game does not have leaves the screen as it is.
-    if (nm::SceneManager::load_scene(id) && load != nullptr) {
-        load->set_active(true);
-    }
+    SceneChange::leave_now(*this, load, id);
 }

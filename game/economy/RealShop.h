@@ -19,6 +19,7 @@ public:
     nm::Ref<nm::Object> audioComp;
 
     void loadS();
+    void loadMenu();
     void openScene(int id);
 
     void noads();

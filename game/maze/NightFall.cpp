@@ -34,6 +34,10 @@ void NightFall::start() {
 }
 
 void NightFall::update() {
+    // A finished run's clock reads hour 0 under the loading cover: no dawn for that.
+    if (walls::run_finished()) {
+        return;
+    }
     if (night_half() != night_) {
         night_ = !night_;
         announce();

@@ -15,17 +15,23 @@ NM_REGISTER(health, [](auto& t) {
     t.field("slider1", &health::slider1)
         .field("txt", &health::txt)
         .field("alert", &health::alert)
+        .field("hideOnDeath", &health::hideOnDeath)
         .field("gameId", &health::gameId)
         .handler("save", &health::save)
         .handler("die", &health::die);
 });
 
 void health::store() {
-    if (dying) {
+    if (dying || finished) {
         return;
     }
     nm::Prefs::set_int(keys::Value1, kSaved);
     nm::Prefs::set_float(keys::Health, health1);
+}
+
+void health::finish_run() {
+    finished = true;
+    nm::Prefs::set_int(keys::Value1, kNewRun);
 }
 
 void health::damage(float amount) {
@@ -44,6 +50,7 @@ void health::heal(float amount) {
 void health::awake() {
     ad_calls::initialise_video_ads(gameId);
     dying = false;
+    finished = false;
     health1 =
         nm::Prefs::get_int(keys::Value1) == kSaved ? nm::Prefs::get_float(keys::Health) : kFull;
     if (alert != nullptr) {
@@ -78,6 +85,18 @@ void health::fixed_update() {
     }
     if (health1 < kLow && alert != nullptr) {
         alert->object().set_active(true);
+    }
+}
+
+// Every frame of the death: a notice or a button shown since by its own script goes again.
+void health::update() {
+    if (!dying) {
+        return;
+    }
+    for (nm::Object* o : hideOnDeath) {
+        if (o != nullptr) {
+            o->set_active(false);
+        }
     }
 }
 

@@ -59,6 +59,11 @@ void kill::stretch_trail() {
 void kill::on_trigger_enter(nm::Collider& other) {
     nm::Object& o = other.object();
     nm::Log::write(o.name());
+    // Barrels are triggers like the bolt's trail, so their hit comes as an overlap.
+    if (o.compare_tag(tags::hell)) {
+        o.set_active(false);
+        return;
+    }
     if (!o.compare_tag(tags::spider)) {
         return;
     }

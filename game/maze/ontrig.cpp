@@ -216,6 +216,11 @@ void ontrig::on_trigger_enter(nm::Collider& other) {
 }
 
 void ontrig::enter_home(int code) {
+    // Once the maze is being left (a death has begun, the last room is reached) no home opens:
+    // a dying player would come out of it at full health.
+    if (SceneChange::under_way()) {
+        return;
+    }
     v = code;
     health::store();
     nm::Prefs::set_int(keys::MAP, 1);
@@ -223,6 +228,7 @@ void ontrig::enter_home(int code) {
     // The scene changes at the end of the frame, so the hour is still written.
     SceneChange::leave_now(*this, loading, scenes::Home);
     nm::Prefs::set_int(keys::d, static_cast<int>(std::lround(walls::day)));
+    walls::keep_hour_ticks();
 }
 
 void ontrig::enter_last_room() {
@@ -236,6 +242,7 @@ void ontrig::enter_last_room() {
         }
     }
     walls::finish_run();
+    health::finish_run();
     stored::add_to_count(keys::skill, 100);
     play_pickup_sound();
     nm::Prefs::set_int(keys::Value, kDefaultSpawn);
@@ -278,6 +285,10 @@ void ontrig::on_application_pause(bool paused) {
 }
 
 void ontrig::saveButton() {
+    // Nothing is saved in a maze being left: the run's end or the death has settled the store.
+    if (SceneChange::under_way()) {
+        return;
+    }
     if (nm::Prefs::get_int(keys::noads) != 1 &&
         (admob == nullptr || !admob->showIntersitionalAd()) && nm::VideoAds::is_ready(kVideo)) {
         nm::VideoAds::show(kVideo);

@@ -97,9 +97,10 @@ void functional::show_record() {
     set(unit, "hours.");
 }
 
-// The phone's back key quits from the menu, also while the loading object is up.
+// The phone's back key quits from the menu, but not once the menu is being left: a second
+// press meant for the screen before would quit the game.
 void functional::update() {
-    if (nm::Input::get_key_down(nm::Key::Escape)) {
+    if (nm::Input::get_key_down(nm::Key::Escape) && !SceneChange::under_way()) {
         Leave();
     }
     const LanguageTexts& lang = *languages()[static_cast<std::size_t>(lngNumber)];
@@ -138,8 +139,8 @@ void functional::openCurrencyScene(int id) {
     SceneChange::leave_now(*this, load, id);
 }
 
+// No cover: no load follows, and a cover left up would take every press after it.
 void functional::Inst() {
-    show(load, true);
     open_page(ProductSettings::current().home_page);
 }
 
