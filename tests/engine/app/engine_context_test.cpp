@@ -73,6 +73,13 @@ TEST(EngineContextDeathTest, AStaticCalledWithNoContextFailsNamingTheCall) {
             (void)Prefs::get_int("Seen");
         },
         "get_int .*prefs.h.*no preference store");
+    // A second context while one is current would take the first's parts from under it.
+    EXPECT_DEATH(
+        {
+            const ScopedContext first;
+            const ScopedContext second;
+        },
+        "another engine context is current");
 }
 
 } // namespace
