@@ -122,6 +122,17 @@ TEST_F(TextTablesTest, SequelLineQuotesTheSequelTitle) {
     EXPECT_EQ(resolve(lang("Esp").tables[tables::Info][7], lang("Esp")), std::nullopt);
 }
 
+// No entry of another language is left as the English one reads, but a word both share.
+TEST_F(TextTablesTest, NoEntryIsLeftInEnglish) {
+    for (const char* code : {"Ukr", "Esp", "Fra"}) {
+        for (const auto& [name, text] : lang(code).entries()) {
+            const bool shared = std::string_view(code) == "Esp" && name == "settings.no";
+            EXPECT_TRUE(shared || text != lang("Eng").text(name))
+                << code << " " << name << " still reads \"" << text << "\"";
+        }
+    }
+}
+
 // A translator's slip in one file stops the start with the file and the entry named; the
 // other files are the game's own.
 TEST(TextFiles, AMissingExtraOrMalformedEntryNamesTheFileAndTheEntry) {
@@ -220,7 +231,7 @@ TEST_F(Localization, UnrecognisedCodeFallsBackOnlyWhereTheTableSays) {
 
 TEST_F(Localization, ShortListStopsWhereItEnds) {
     open(screen(tables::Settings, 2), "Ukr");
-    EXPECT_EQ(text(0), "Change");
+    EXPECT_EQ(text(0), "Змінити");
     EXPECT_EQ(text(1), "Очистити прогрес");
 }
 
