@@ -15,6 +15,7 @@ NM_REGISTER(MazeMap, [](auto& t) {
         .field("teleporters", &MazeMap::teleporters)
         .field("goalTag", &MazeMap::goalTag)
         .field("padding", &MazeMap::padding)
+        .field("legendHeight", &MazeMap::legendHeight)
         .field("markerSize", &MazeMap::markerSize)
         .field("backgroundColor", &MazeMap::backgroundColor)
         .field("wallColor", &MazeMap::wallColor)
@@ -49,7 +50,8 @@ void MazeMap::draw(nm::UiPainter& painter) {
         return;
     }
     const float pad = padding * f.scale.y;
-    const nm::Rect inner{f.rect.position + nm::Vec2(pad), f.rect.size - nm::Vec2(2.0f * pad)};
+    const nm::Rect inner{f.rect.position + nm::Vec2(pad),
+                         f.rect.size - nm::Vec2(2.0f * pad, 2.0f * pad + legendHeight * f.scale.y)};
     const Grid grid = fit(inner, static_cast<int>(maze->rows.size()), maze->columns());
     if (grid.unit <= 0.0f) {
         return;

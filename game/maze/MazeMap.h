@@ -1,8 +1,8 @@
 #pragma once
 // The map of the maze on the in-run screen: the maze's own grid drawn from above, scaled to fit
 // the element, with the homes, the last room, the teleporters, the deep maze (where the spiders
-// chase at night) shaded from its edge, and the player with a heading mark. A legend beside it
-// in the scene names each mark.
+// chase at night) shaded from its edge, and the player with a heading mark. A legend under the
+// grid, in the scene, names each mark.
 
 #include "engine/ui/element.h"
 
@@ -21,8 +21,9 @@ public:
     std::vector<nm::Ref<nm::Object>> teleporters;
     // The last room is made by the maze at load, so it is found by its tag.
     std::string goalTag = "lastroom";
-    float padding = 8.0f;     // reference pixels around the grid
-    float markerSize = 14.0f; // reference pixels
+    float padding = 8.0f;      // reference pixels around the grid
+    float legendHeight = 0.0f; // reference pixels kept free under the grid for the legend
+    float markerSize = 14.0f;  // reference pixels
     nm::Vec4 backgroundColor{0.03f, 0.04f, 0.06f, 0.62f};
     nm::Vec4 wallColor{0.86f, 0.84f, 0.78f, 0.9f};
     nm::Vec4 homeColor{0.35f, 0.75f, 1.0f, 1.0f};
