@@ -169,6 +169,17 @@ TEST_F(Cli, FrameStatsCountTheFramesAfterTheWarmUp) {
     EXPECT_NE(windowed.out.find("; render median "), std::string::npos) << windowed.out;
 }
 
+// In the background no frame runs, whatever the script asks, as on a phone: the frames it asks
+// for there are not frames of the game.
+TEST_F(Cli, ScriptedFramesDoNotRunInTheBackground) {
+    auto args = headless("frames 4\napp background\nframes 10\nseconds 1\napp foreground\n"
+                         "frames 6\n");
+    args.insert(args.end(), {"--scene", "1", "--frame-stats", "4"});
+    const Result r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("frame-stats: 6 frames after 4 warm-up"), std::string::npos) << r.out;
+}
+
 // Closing the window (SDL turns SIGTERM into the same quit event) during a run quits as the
 // menu's quit button does: the quit callbacks save the health and the store is flushed.
 TEST_F(Cli, ClosingTheWindowQuitsThroughTheGamesQuit) {

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -327,7 +328,7 @@ TEST_P(ScreenLayout, ControlsStayOnTheSafeScreenClearOfTheBannerAndApart) {
 }
 
 // Things that share a row or a column of the screen and must not run into each other, shown
-// or not: a title and the way back, the health bar and the armor badge.
+// or not: a title and the way back, the health bar and the armor badge or the wallet.
 struct Apart {
     int scene;
     const char* first;
@@ -340,6 +341,7 @@ const Apart kApart[] = {
     {0, "LanguageButton", "TitlePanel"},  {0, "HomePageButton", "TitlePanel"},
     {1, "HoursPanel", "HealthPanel"},     {1, "HealthPanel", "ArmorBadge"},
     {1, "ArmorBadge", "SaveButton"},      {1, "HealthPanel", "SavedText"},
+    {1, "WalletPanel", "HealthPanel"},    {1, "HoursPanel", "WalletPanel"},
     {2, "HomeHint", "LeaveButton"},       {2, "HomeTitle", "LeaveButton"},
     {4, "TitlePanel", "BackButton"},      {4, "TitlePanel", "TipsPanel"},
     {4, "TipsPanel", "RecordsButton"},    {5, "SoundOnButton", "ChangeButton"},
@@ -698,6 +700,70 @@ TEST_F(Translations, NoScreenLeavesEnglishInAnotherLanguage) {
         all += "\n  " + f;
     }
     EXPECT_TRUE(found.empty()) << found.size() << " texts left in English:" << all;
+}
+
+// The relative luminance of a colour and the contrast of two, as the readability guidelines for
+// the web reckon them: 4.5 to 1 is the least for text to be read with ease.
+float luminance(nm::Vec3 c) {
+    auto linear = [](float v) {
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float contrast(nm::Vec3 a, nm::Vec3 b) {
+    const float la = luminance(a);
+    const float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+nm::Vec3 over(nm::Vec4 top, nm::Vec3 below) {
+    return nm::Vec3(top) * top.a + below * (1.0f - top.a);
+}
+
+// Every text of the maze's interface, over a world as dark as the night's and as bright as the
+// day's sky (black and white bound both): what is behind it (its panel or button, and the halo
+// of its outline or shadow) keeps it readable.
+TEST_F(Screens, MazeTextsAreReadableByDayAndByNight) {
+    open({1, kPhones[4], false, false}, "Eng", true);
+    const nm::Scene& scene = runtime_.scene();
+    std::vector<std::string> found;
+    for (const auto& o : scene.objects()) {
+        const auto* t = o->get_component<nm::Text>();
+        if (t == nullptr || t->text.empty()) {
+            continue;
+        }
+        const nm::Vec2 centre = t->screen_rect().center();
+        for (const auto& [world, name] :
+             {std::pair{nm::Vec3(0.0f), "night"}, std::pair{nm::Vec3(1.0f), "day"}}) {
+            nm::Vec3 behind = world;
+            for (const auto& b : scene.objects()) {
+                if (b == o) {
+                    break;
+                }
+                // What the text is drawn on when it shows: its own panels and buttons, and
+                // what else shows under it now.
+                const auto* image = b->get_component<nm::Image>();
+                if (image != nullptr && (is_under(*o, *b) || b->active_in_hierarchy()) &&
+                    image->screen_rect().contains(centre)) {
+                    behind = over(image->shown_color(), behind);
+                }
+            }
+            // A halo helps where it stands out more than what it is drawn on.
+            float c = contrast(nm::Vec3(t->color), behind);
+            if (t->outline || t->shadow) {
+                const nm::Vec4 halo = t->outline ? t->outlineColor : t->shadowColor;
+                c = std::max(c, contrast(nm::Vec3(t->color), over(halo, behind)));
+            }
+            if (c < 4.5f) {
+                found.push_back("\"" + o->name() + "\" (\"" + t->text + "\") by " + name +
+                                ": contrast " + std::to_string(c));
+            }
+        }
+    }
+    std::string all;
+    for (const auto& f : found) {
+        all += "\n  " + f;
+    }
+    EXPECT_TRUE(found.empty()) << found.size() << " texts hard to read:" << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPhone, ScreenLayout, ::testing::ValuesIn(all_cases()), case_name);
