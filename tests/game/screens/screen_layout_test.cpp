@@ -25,6 +25,7 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/game_economy.h"
 #include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 
@@ -147,6 +148,7 @@ protected:
         context_.use(&store_);
         ProductSettings::install(&settings_);
         TextTables::install(&nm::test::game_texts());
+        Economy::install(&nm::test::game_economy());
         runtime_.add_subsystem(services_);
         runtime_.add_subsystem(ui_);
         runtime_.add_subsystem(physics_);
