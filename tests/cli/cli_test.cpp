@@ -281,6 +281,17 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
     }
 }
 
+// A data variable set but empty is no folder: the game finds its data as if it were unset, also
+// when started from a folder that holds none.
+TEST_F(Cli, AnEmptyDataVariableCountsAsUnset) {
+    const fs::path was = fs::current_path();
+    fs::current_path(dir_);
+    const Result r = run(headless("scene 1\nframes 2\nexpect-scene 1\n"), {"NIGHTMAZE_DATA="});
+    fs::current_path(was);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("ok: 1 expectations"), std::string::npos) << r.out;
+}
+
 // The prices and rewards are data: a changed economy file changes what the shop charges and
 // shows, what a pickup gives and what a bag grants; a bad figure stops the game naming it.
 TEST_F(Cli, TheEconomyFileSetsPricesAndRewards) {
