@@ -14,3 +14,6 @@ xvfb-run -a -s "-screen 0 1920x1080x24" \
 bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DNM_SANITIZE=ON -DNM_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" -LE "render|soak"
+
+# The browser build, played in a real browser.
+bash "$root/scripts/test-web.sh" "$root/build"

@@ -23,7 +23,8 @@ constexpr glm::vec3 kStarlight{0.06f, 0.07f, 0.11f};
 
 void only_keys(const json& entry, const std::string& where,
                std::initializer_list<const char*> keys) {
-    for (const auto& [key, value] : entry.items()) {
+    for (const auto& item : entry.items()) {
+        const std::string& key = item.key();
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
             fail(where.empty() ? key : where + "." + key, "unknown entry");
         }

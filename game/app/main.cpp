@@ -5,10 +5,11 @@
 #include "game/state/product_settings.h"
 
 int main(int argc, char** argv) {
-    ProductSettings settings;
+    // Static: in the browser build the game runs on after main returns.
+    static ProductSettings settings;
     nm::GameDescription game;
     game.register_types = register_game_types;
-    game.load_settings = [&settings](const std::filesystem::path& file) {
+    game.load_settings = [](const std::filesystem::path& file) {
         settings = ProductSettings::load(file);
         ProductSettings::install(&settings);
         return settings.services();
