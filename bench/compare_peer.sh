@@ -8,7 +8,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 peer=${PEER_DIR:-$root/../shared/peers/render}
-[ -d "$peer" ] || peer=/work/shared/peers/render
+if [ ! -d "$peer" ]; then
+    echo "compare_peer.sh: no peer renderer at $peer; set PEER_DIR to its folder" >&2
+    exit 2
+fi
 rounds=${ROUNDS:-3}
 frames=${FRAMES:-300}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}

@@ -12,10 +12,13 @@ add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 # The standard headers this Emscripten's library lacks.
 include_directories(SYSTEM ${CMAKE_CURRENT_LIST_DIR}/web-include)
-# Where the page's file system holds the game's data and the store's folder (web/page.js).
-set(NM_WEB_DATA /nightmaze)
+# Where the page's file system holds the program, its data beside it (as a build folder has
+# it) and the store's folder (web/page.js).
+set(NM_WEB_PROGRAM /nightmaze)
+set(NM_WEB_DATA ${NM_WEB_PROGRAM}/nightmaze-data)
 set(NM_WEB_PREFS /prefs)
-add_compile_definitions(NM_WEB_DATA="${NM_WEB_DATA}" NM_WEB_PREFS="${NM_WEB_PREFS}")
+add_compile_definitions(NM_WEB_PROGRAM="${NM_WEB_PROGRAM}" NM_WEB_DATA="${NM_WEB_DATA}"
+                        NM_WEB_PREFS="${NM_WEB_PREFS}")
 
 # nm_web_library(TARGET [INCLUDES dirs...] [LIBS names...] [LINK options...])
 function(nm_web_library target)

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (clang, libFuzzer, ASan + UBSan) in build-fuzz and runs each for a
-# given time, all at once, then reports per target: executions, coverage, corpus size and
-# findings. Findings (crashes, hangs, leaks, memory blow-ups) are kept in
+# Builds the fuzz targets (Debian's clang, libFuzzer, ASan + UBSan) in build-fuzz and runs each
+# for a given time, JOBS of them at once (default: every core), then reports per target:
+# executions, coverage, corpus size and findings. Findings (crashes, hangs, leaks, memory blow-ups) are kept in
 # build-fuzz/findings/TARGET/; the corpus grows in build-fuzz/corpus/TARGET/ across runs.
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 600 s, every target)
 #
-# Exits 1 when a target found something.
+# Exits 1 when a target found something. The test command runs it briefly (a few seconds a
+# target); the long runs are by hand.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/jobs.sh"
 seconds=${1:-600}
 shift || true
 targets=("$@")
@@ -20,7 +22,7 @@ out=$root/build-fuzz
 bash "$root/scripts/setup-fuzz.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNM_FUZZ=ON -DNM_BUILD_TESTS=OFF -DNM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$out" --target "${targets[@]}" nightmaze
+cmake --build "$out" --parallel "$jobs" --target "${targets[@]}" nightmaze
 
 # Seeds: the shipped files and the test scenarios, and stores the game itself wrote.
 seeds=$out/seeds
@@ -46,17 +48,22 @@ for s in prefs_restart.1 maze_pickups; do
     rm -f "$seeds/fuzz_store/$s.sqlite-"*
 done
 
-pids=()
+status=0
+running=0
 for t in "${targets[@]}"; do
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || status=1
+        running=$((running - 1))
+    fi
     mkdir -p "$out/corpus/$t" "$out/findings/$t" "$out/logs"
     ASAN_OPTIONS=detect_leaks=1 "$out/fuzz/$t" "$out/corpus/$t" "$seeds/$t" \
         -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$out/findings/$t/" >"$out/logs/$t.log" 2>&1 &
-    pids+=($!)
+    running=$((running + 1))
 done
-status=0
-for pid in "${pids[@]}"; do
-    wait "$pid" || status=1
+while [ "$running" -gt 0 ]; do
+    wait -n || status=1
+    running=$((running - 1))
 done
 
 printf '%-16s %12s %8s %8s %8s %9s\n' target executions cov ft corpus findings

@@ -11,6 +11,7 @@ packages=(
     libglm-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
+    debootstrap clang-tidy
     python3
     "$@"
 )

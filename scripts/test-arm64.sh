@@ -5,9 +5,9 @@
 # need a display and an arm64 OpenGL ES driver, which user-mode emulation does not give.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+source "$root/scripts/jobs.sh"
 
 bash "$root/scripts/setup-arm64.sh"
 bash "$root/scripts/build.sh" "$root/build-arm64" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DNM_BUILD_BENCH=OFF
-ctest --test-dir "$root/build-arm64" --output-on-failure --parallel "$jobs" -LE "render|soak"
+ctest --test-dir "$root/build-arm64" --output-on-failure --no-tests=error --parallel "$jobs" -LE "render|soak"

@@ -4,7 +4,7 @@
 # Any report of a data race fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+source "$root/scripts/jobs.sh"
 
 bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNM_TSAN=ON \
     -DNM_BUILD_BENCH=OFF
@@ -12,4 +12,4 @@ bash "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebIn
 # randomisation off for the run (Linux 6 randomises more than this compiler's sanitizer allows).
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" \
     setarch "$(uname -m)" -R ctest --test-dir "$root/build-tsan" --output-on-failure \
-    --parallel "$jobs" -LE "render|soak"
+    --no-tests=error --parallel "$jobs" -LE "render|soak"

@@ -51,7 +51,7 @@ const char* CommandLine::usage() {
            "[--dump-prefs]\n"
            "                 [--log FILE] [--screenshot PATH --frames N] [--settings FILE]\n"
            "                 [--window WxH] [--safe-area L,T,R,B | --notch PX] [--autoplay]\n"
-           "                 [--frame-stats WARMUP]\n"
+           "                 [--frame-stats WARMUP] [--help]\n"
            "  --screenshot PATH with --script: a picture of the script's last frame\n"
            "  --autoplay: the game plays itself until a key, click or tap takes over\n"
            "  --frame-stats WARMUP: at exit, the median and 95th percentile of each frame's work "

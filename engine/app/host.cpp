@@ -1,6 +1,7 @@
 #include "engine/app/host.h"
 
 #include "engine/app/command_line.h"
+#include "engine/app/data_folder.h"
 #include "engine/app/frame_times.h"
 #include "engine/app/screen_overlays.h"
 #include "engine/audio/audio_system.h"
@@ -12,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/register_types.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
@@ -44,22 +46,6 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 // The windowed loop never runs faster than 60 frames a second, whatever the display.
 constexpr double kMinFrameSeconds = 1.0 / 60.0;
-
-// Where scenes/ and config/ live: beside the program's folder when installed or built in the
-// source tree, or where NIGHTMAZE_DATA says.
-std::filesystem::path data_root(const Platform& platform) {
-    if (const char* env = std::getenv("NIGHTMAZE_DATA")) {
-        return env;
-    }
-    if (const std::filesystem::path dir = platform.program_folder(); !dir.empty()) {
-        for (const auto& candidate : {dir, dir.parent_path().parent_path()}) {
-            if (std::filesystem::exists(candidate / "scenes" / "catalogue.json")) {
-                return candidate;
-            }
-        }
-    }
-    return NM_SOURCE_DIR;
-}
 
 // The platform's per-user preference folder, where phones and desktops keep app data.
 std::filesystem::path default_prefs_path(const Platform& platform) {
@@ -129,12 +115,13 @@ ServicesSystem::Options services_options(const Platform& platform, const Service
 class Host final : public ScenarioHost {
 public:
     Host(const CommandLine& cl, Platform& platform, SceneCatalogue catalogue,
-         const ServiceSettings& settings)
-        : cl_(cl), platform_(platform), store_(prefs_file(cl, platform),
-                                               [](std::string_view line) {
-                                                   Log::write(line);
-                                                   std::cerr << line << '\n';
-                                               }),
+         const ServiceSettings& settings, PurchaseListener* purchase_listener)
+        : cl_(cl), purchase_listener_(purchase_listener), platform_(platform),
+          store_(prefs_file(cl, platform),
+                 [](std::string_view line) {
+                     Log::write(line);
+                     std::cerr << line << '\n';
+                 }),
           prefs_frame_(store_),
           browser_(settings.links,
                    [this](const std::string& url) { return platform_.open_url(url); }),
@@ -153,6 +140,7 @@ public:
         runtime_.add_subsystem(physics_);
         runtime_.add_subsystem(prefs_frame_);
         runtime_.add_subsystem(input_frame_);
+        runtime_.add_subsystem(audio_);
         Ui::set_input_blocker([this] { return services_.modal_open(); });
         if (cl.window) {
             Ui::set_screen_size({float(cl.window->first), float(cl.window->second)});
@@ -181,6 +169,7 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
     ~Host() override {
+        services_.purchases().set_listener(nullptr);
         Ui::set_input_blocker({});
         Ui::set_sound_player({});
     }
@@ -188,6 +177,7 @@ public:
     // The exit code, or nothing when the platform runs the frames from now on (the page's
     // animation frames): then the host must outlive the call.
     std::optional<int> run() {
+        services_.purchases().set_listener(purchase_listener_);
         runtime_.load_scene_now(cl_.scene);
         int code = 0;
         if (cl_.script) {
@@ -371,12 +361,16 @@ private:
     }
 
     const CommandLine cl_;
+    PurchaseListener* purchase_listener_;
     Platform& platform_;
     PrefStore store_;
     PrefsSubsystem prefs_frame_;
     InputFrame input_frame_;
     Browser browser_;
     ContextSlot<Browser> browser_joined_{browser_, &EngineContext::browser};
+    Haptics haptics_{
+        [this](float strength, int milliseconds) { platform_.vibrate(strength, milliseconds); }};
+    ContextSlot<Haptics> haptics_joined_{haptics_, &EngineContext::haptics};
     AudioSystem audio_;
     ServicesSystem services_;
     UiSystem ui_;
@@ -447,7 +441,8 @@ int run_host(int argc, char** argv, const GameDescription& game) {
                          "--script FILE\n";
             return 2;
         }
-        const auto root = data_root(*platform);
+        const auto root =
+            find_data_folder(platform->program_folder(), std::getenv("NIGHTMAZE_DATA"));
         if (cl.autoplay) {
             cl.script = root / "config" / "autoplay.scn";
             (void)parse_scenario_file(*cl.script);
@@ -460,12 +455,16 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         }
         const ServiceSettings settings =
             game.load_settings(cl.settings ? *cl.settings : root / "config" / "settings.json");
+        if (game.load_data) {
+            game.load_data(root);
+        }
         auto catalogue = SceneCatalogue::load(root / "scenes" / "catalogue.json");
         if (catalogue.find(cl.scene) == nullptr) {
             std::cerr << "nightmaze: --scene " << cl.scene << ": no scene with that index\n";
             return 2;
         }
-        auto host = std::make_unique<Host>(cl, *platform, std::move(catalogue), settings);
+        auto host = std::make_unique<Host>(cl, *platform, std::move(catalogue), settings,
+                                           game.purchase_listener);
         if (const std::optional<int> code = host->run()) {
             return *code;
         }

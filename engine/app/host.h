@@ -30,6 +30,13 @@ struct GameDescription {
     std::function<void(Registry&)> register_types;
     // Reads the product settings file; throws DataError naming the file and the field.
     std::function<ServiceSettings(const std::filesystem::path&)> load_settings;
+    // The game's one granter of purchases, attached to the store for the whole run once the
+    // preference store is open and before the first scene: it hears at once every purchase
+    // still waiting from an earlier run.
+    PurchaseListener* purchase_listener = nullptr;
+    // Reads the game's own data files from the data folder (the one holding scenes/ and
+    // config/); throws DataError naming the file and the entry. Optional.
+    std::function<void(const std::filesystem::path&)> load_data;
 };
 
 int run_host(int argc, char** argv, const GameDescription& game);

@@ -30,7 +30,7 @@ void AudioSource::play() {
         return;
     }
     stop();
-    channel_ = audio->play(clip, volume, loop, music);
+    channel_ = audio->play(clip, volume, loop, music, &object());
 }
 
 void AudioSource::stop() {
@@ -42,7 +42,7 @@ void AudioSource::stop() {
 
 void AudioSource::play_one_shot(const std::string& clip_name, float volume_scale) {
     if (AudioSystem* audio = AudioSystem::current()) {
-        audio->play(clip_name, volume * volume_scale, false, false);
+        audio->play(clip_name, volume * volume_scale, false, false, &object());
     }
 }
 

@@ -53,8 +53,20 @@ void Component::invoke(std::string_view handler, float seconds) {
                    std::string(handler) + "\"");
         return;
     }
+    invoke(h, seconds);
+}
+
+void Component::invoke(const HandlerInfo* handler, float seconds) {
+    if (handler == nullptr) {
+        return;
+    }
     Runtime& rt = Runtime::current();
-    rt.scheduler().call_later(*this, *h, rt.time() + seconds);
+    rt.scheduler().call_later(*this, *handler, rt.time() + seconds);
+}
+
+void Component::log_unregistered_handler() const {
+    Log::write("error: invoke: a member of " + std::string(type_name()) +
+               " that is not one of its registered handlers");
 }
 
 void Component::cancel_invoke(std::string_view handler) {

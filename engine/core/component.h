@@ -18,6 +18,7 @@ struct Collision;
 struct ControllerColliderHit;
 struct PointerEvent;
 struct TypeInfo;
+struct HandlerInfo;
 
 class Component {
 public:
@@ -39,8 +40,15 @@ public:
     // Enabled, and its object active in the hierarchy.
     bool is_active_and_enabled() const;
 
-    // Calls a registered handler of this component's class by name after `seconds` of scaled
-    // time. Dropped if the component is destroyed first.
+    // Calls a registered handler of this component's class after `seconds` of scaled time.
+    // Dropped if the component is destroyed first. Scripts name the handler by member,
+    // `invoke(&ontrig::loadThird, 2.0f)`, so that a misspelt name does not compile; the member
+    // must be registered as a handler of the component's class. The forms taking a member are
+    // defined in registry.h, which every registered class includes. The name form serves tools
+    // that only have a name.
+    template <class T> void invoke(void (T::*handler)(), float seconds);
+    template <class T> void cancel_invoke(void (T::*handler)());
+    template <class T> bool is_invoking(void (T::*handler)()) const;
     void invoke(std::string_view handler, float seconds);
     void cancel_invoke(std::string_view handler);
     void cancel_invokes();
@@ -70,6 +78,11 @@ private:
     friend class Object;
     friend class Runtime;
     friend bool ref_alive(const Component& c);
+
+    void invoke(const HandlerInfo* handler, float seconds);
+    // The handler registered for a member of this component's class, or nullptr (logged).
+    template <class T> const HandlerInfo* registered(void (T::*handler)()) const;
+    void log_unregistered_handler() const;
 
     HandleId handle_;
     Object* object_ = nullptr;

@@ -16,6 +16,7 @@ namespace nm {
 class AdNetwork;
 class AudioSystem;
 class Browser;
+class Haptics;
 class InputState;
 class PhysicsSystem;
 class PrefStore;
@@ -57,6 +58,7 @@ struct EngineContext {
     PurchaseService* purchases = nullptr;
     PrefStore* prefs = nullptr;
     Browser* browser = nullptr;
+    Haptics* haptics = nullptr;
 
     // Owned by the context and made on first use by their own layer. shared_ptr only for its
     // deleter, which is bound where the type is known: core never sees these types whole.

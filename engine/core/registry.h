@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ struct HandlerInfo {
     bool takes_int = false;
     bool takes_scene = false; // the int is a scene index, checked against the catalogue at load
     std::function<void(Component&, int)> call;
+    // The member function it calls, so that a delayed call can name it by member.
+    std::any method;
 };
 
 // A handler of a component resolved at load: what a button press runs. Once the target is
@@ -107,6 +110,16 @@ struct TypeInfo {
     std::map<std::string, HandlerInfo, std::less<>> handlers;
 
     const HandlerInfo* handler(std::string_view n) const;
+    // The handler that calls this member function; nullptr when it is not registered.
+    template <class T, class... A> const HandlerInfo* handler(void (T::*method)(A...)) const {
+        for (const auto& [n, h] : handlers) {
+            const auto* m = std::any_cast<void (T::*)(A...)>(&h.method);
+            if (m != nullptr && *m == method) {
+                return &h;
+            }
+        }
+        return nullptr;
+    }
 };
 
 // Reading one field value from JSON; specialised per supported field type.
@@ -166,16 +179,18 @@ public:
         return *this;
     }
     TypeBuilder& handler(std::string name, void (T::*method)()) {
-        info_.handlers.emplace(name, HandlerInfo{name, false, false, [method](Component& c, int) {
-                                                     (static_cast<T&>(c).*method)();
-                                                 }});
+        info_.handlers.emplace(
+            name,
+            HandlerInfo{name, false, false,
+                        [method](Component& c, int) { (static_cast<T&>(c).*method)(); }, method});
         return *this;
     }
     TypeBuilder& handler(std::string name, void (T::*method)(int), bool takes_scene = false) {
-        info_.handlers.emplace(
-            name, HandlerInfo{name, true, takes_scene, [method](Component& c, int arg) {
-                                  (static_cast<T&>(c).*method)(arg);
-                              }});
+        info_.handlers.emplace(name, HandlerInfo{name, true, takes_scene,
+                                                 [method](Component& c, int arg) {
+                                                     (static_cast<T&>(c).*method)(arg);
+                                                 },
+                                                 method});
         return *this;
     }
     // A handler whose argument is a scene index: a binding to a scene the game lacks is a
@@ -195,6 +210,30 @@ void Registry::add_type(const std::string& name, std::string source, Fn&& descri
     info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
     TypeBuilder<T> builder(info);
     describe(builder);
+}
+
+template <class T> const HandlerInfo* Component::registered(void (T::*handler)()) const {
+    static_assert(std::is_base_of_v<Component, T>, "a delayed call names a component's member");
+    const HandlerInfo* h = type_ != nullptr ? type_->handler(handler) : nullptr;
+    if (h == nullptr) {
+        log_unregistered_handler();
+    }
+    return h;
+}
+
+template <class T> void Component::invoke(void (T::*handler)(), float seconds) {
+    invoke(registered(handler), seconds);
+}
+
+template <class T> void Component::cancel_invoke(void (T::*handler)()) {
+    if (const HandlerInfo* h = registered(handler)) {
+        cancel_invoke(h->name);
+    }
+}
+
+template <class T> bool Component::is_invoking(void (T::*handler)()) const {
+    const HandlerInfo* h = registered(handler);
+    return h != nullptr && is_invoking(h->name);
 }
 
 // In a class's own file, at the namespace scope of its folder's registration function.

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace nm {
 
@@ -133,6 +134,9 @@ bool Input::get_key_down(Key k) {
 }
 bool Input::get_key_up(Key k) {
     return key_edge(k).up;
+}
+bool Input::take_key_down(Key k) {
+    return std::exchange(key_edge(k).down, false);
 }
 
 namespace {

@@ -44,6 +44,9 @@ public:
     static bool get_key(Key k);
     static bool get_key_down(Key k);
     static bool get_key_up(Key k);
+    // Whether the key went down this frame, after which it did not for anyone else: an overlay
+    // that answers the key keeps it from the screen under it.
+    static bool take_key_down(Key k);
     // Named axes in [-1, 1]: "Horizontal", "Vertical" (stick, WASD, arrows, gamepad), and
     // "Mouse X", "Mouse Y" (look deltas).
     static float get_axis(std::string_view name);

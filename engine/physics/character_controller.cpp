@@ -10,7 +10,7 @@ unsigned CharacterController::move(Vec3 motion) {
     return system != nullptr ? system->move(*this, motion) : CollisionFlags::None;
 }
 
-bool CharacterController::isGrounded() const {
+bool CharacterController::is_grounded() const {
     const PhysicsSystem* system = PhysicsSystem::current();
     return system != nullptr && system->is_grounded(*this);
 }

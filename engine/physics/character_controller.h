@@ -34,7 +34,7 @@ public:
     // CollisionFlags; calls on_controller_collider_hit on this object's behaviours for each
     // collider touched. A disabled controller does not move.
     unsigned move(Vec3 motion);
-    bool isGrounded() const;
+    bool is_grounded() const;
     // Of the last move, over the frame or fixed step it was made in.
     Vec3 velocity() const;
 

@@ -32,6 +32,8 @@ public:
     bool interactive() const override { return false; }
     SoundOutput sound() const override { return SoundOutput::None; }
     bool open_url(const std::string& /*url*/) override { return true; }
+    // No motor: the pulse is only the event the haptics record.
+    void vibrate(float /*strength*/, int /*milliseconds*/) override {}
 
 private:
     std::unique_ptr<SdlWindow> window_;

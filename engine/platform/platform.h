@@ -1,9 +1,9 @@
 #pragma once
 // What the platform gives the game: a surface to draw on and present, events, a clock, the
-// sound device, the per-user preference folder and the system browser. The host picks one
-// implementation at start-up: SDL's window (desktop, later the phone; in the browser build, the
-// page's canvas) or headless (tests and QA: no window, no sound, a clock that steps exactly
-// 1/60 s a frame).
+// sound device, the per-user preference folder, the system browser and the vibration motor. The
+// host picks one implementation at start-up: SDL's window (desktop, later the phone; in the
+// browser build, the page's canvas) or headless (tests and QA: no window, no sound, a clock that
+// steps exactly 1/60 s a frame).
 
 #include "engine/platform/sdl_events.h"
 #include "engine/platform/sdl_window.h"
@@ -49,6 +49,8 @@ public:
     virtual std::filesystem::path program_folder() const = 0;
     // Opens a web address in the system browser; false when the system could not.
     virtual bool open_url(const std::string& url) = 0;
+    // Runs the vibration motor, if there is one, at `strength` in [0, 1] for `milliseconds`.
+    virtual void vibrate(float strength, int milliseconds) = 0;
     // Calls `step` until it returns false. Returns true when it returned before that because
     // the platform calls `step` from then on (a page's animation frames): whatever `step` uses
     // must then outlive the call.

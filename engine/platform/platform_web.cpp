@@ -12,6 +12,13 @@
 #include <memory>
 #include <utility>
 
+// The phone's motor, where the browser has one and allows it (after the first tap).
+EM_JS(void, page_vibrate, (int milliseconds), {
+    if (navigator.vibrate && navigator.userActivation && navigator.userActivation.hasBeenActive) {
+        navigator.vibrate(milliseconds);
+    }
+});
+
 namespace nm {
 
 namespace {
@@ -44,8 +51,15 @@ public:
     bool interactive() const override { return true; }
     SoundOutput sound() const override { return SoundOutput::Device; }
     std::filesystem::path preference_folder() const override { return NM_WEB_PREFS; }
-    std::filesystem::path program_folder() const override { return NM_WEB_DATA; }
+    std::filesystem::path program_folder() const override { return NM_WEB_PROGRAM; }
     bool open_url(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+    // A gamepad's rumble, and the phone's motor.
+    void vibrate(float strength, int milliseconds) override {
+        events_.rumble(strength, milliseconds);
+        if (strength > 0.0f && milliseconds > 0) {
+            page_vibrate(milliseconds);
+        }
+    }
 
     bool run_loop(std::function<bool()> step) override {
         step_ = std::move(step);

@@ -125,6 +125,14 @@ SdlEventPump::~SdlEventPump() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void SdlEventPump::rumble(float strength, int milliseconds) {
+    if (impl_->pad != nullptr) {
+        const auto level = static_cast<Uint16>(strength * 0xFFFF);
+        // Both motors: the low one carries the thump, the high one the buzz.
+        SDL_GameControllerRumble(impl_->pad, level, level, static_cast<Uint32>(milliseconds));
+    }
+}
+
 PlatformEvents SdlEventPump::pump() {
     PlatformEvents out;
     Impl& s = *impl_;

@@ -25,6 +25,8 @@ public:
     ~SdlEventPump();
 
     PlatformEvents pump();
+    // Rumbles the gamepad, if one is plugged in and can.
+    void rumble(float strength, int milliseconds);
 
 private:
     struct Impl;

@@ -25,6 +25,9 @@ public:
     bool interactive() const override { return true; }
     SoundOutput sound() const override { return SoundOutput::Device; }
     bool open_url(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+    void vibrate(float strength, int milliseconds) override {
+        events_.rumble(strength, milliseconds);
+    }
 
 private:
     static std::unique_ptr<SdlWindow> open_window(const WindowOptions& window) {

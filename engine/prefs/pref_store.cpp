@@ -165,12 +165,13 @@ std::uint64_t PrefStore::hand_off() {
     return writer_ ? writer_->submit(std::move(batch)) : 0;
 }
 
-void PrefStore::flush_and_wait() {
+bool PrefStore::flush_and_wait() {
     std::uint64_t ticket = hand_off();
-    if (writer_) {
-        // With nothing new, an empty batch still gets a failed commit retried.
-        writer_->wait(ticket != 0 ? ticket : writer_->submit({}));
+    if (!writer_) {
+        return false;
     }
+    // With nothing new, an empty batch still gets a failed commit retried.
+    return writer_->wait(ticket != 0 ? ticket : writer_->submit({}));
 }
 
 void PrefStore::tick(double now_seconds) {

@@ -57,8 +57,9 @@ public:
 
     // Hands every change to the writer without waiting for the disk.
     void flush();
-    // Flushes and returns once the writer has tried to commit everything handed to it.
-    void flush_and_wait();
+    // Flushes and returns once the writer has tried to commit everything handed to it; true
+    // when all of it is on disk.
+    bool flush_and_wait();
     // Called once a frame: flushes once the oldest unflushed change is a second old.
     void tick(double now_seconds);
 

@@ -27,8 +27,8 @@ public:
 
     // Queues a batch (possibly empty, which only asks for a retry); returns its ticket.
     std::uint64_t submit(PrefBatch&& batch);
-    // Waits until every batch up to `ticket` has been tried.
-    void wait(std::uint64_t ticket);
+    // Waits until every batch up to `ticket` has been tried; true when nothing is left unsaved.
+    bool wait(std::uint64_t ticket);
 
 private:
     void save(); // worker only
@@ -48,6 +48,7 @@ private:
     std::vector<PrefBatch> queue_;
     std::uint64_t submitted_ = 0;
     std::uint64_t done_ = 0;
+    bool all_saved_ = true; // after the last try, nothing was left unsaved
     bool stopping_ = false;
     std::thread thread_;
 #else

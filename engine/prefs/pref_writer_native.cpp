@@ -38,9 +38,10 @@ std::uint64_t PrefWriter::submit(PrefBatch&& batch) {
     return ticket;
 }
 
-void PrefWriter::wait(std::uint64_t ticket) {
+bool PrefWriter::wait(std::uint64_t ticket) {
     std::unique_lock lock(mutex_);
     work_done_.wait(lock, [&] { return done_ >= ticket; });
+    return all_saved_;
 }
 
 void PrefWriter::run() {
@@ -67,7 +68,9 @@ void PrefWriter::run() {
             save();
         }
 
+        const bool saved = unsaved_.empty();
         lock.lock();
+        all_saved_ = saved;
         done_ = ticket;
         work_done_.notify_all();
     }

@@ -27,6 +27,9 @@ std::uint64_t PrefWriter::submit(PrefBatch&& batch) {
     return ++submitted_;
 }
 
-void PrefWriter::wait(std::uint64_t /*ticket*/) {}
+// Every batch was tried as it came.
+bool PrefWriter::wait(std::uint64_t /*ticket*/) {
+    return unsaved_.empty();
+}
 
 } // namespace nm

@@ -346,6 +346,7 @@ const std::vector<CommandDef>& commands() {
         {"video-result", {{A::Result}, {}}},
         {"interstitial-loaded", {{A::Bool}, {}}},
         {"purchase", {{A::Word}, {}}},
+        {"purchase-sheet", {{A::Word}, {}}},
         {"expect-pref", {{A::Word, A::Type, A::Value}, {}}, Kind::Check, expect_pref},
         {"expect-pref-missing",
          {{A::Word}, {}},

@@ -47,6 +47,19 @@ void add_service_commands(ScenarioRunner& runner) {
     });
     runner.add_extension(
         "purchase", [](const ScenarioCommand& c) { services(c).purchases().complete(c.words[1]); });
+    // hold: sheets wait for an answer, as in a window; buy, cancel: press that on the sheet.
+    runner.add_extension("purchase-sheet", [](const ScenarioCommand& c) {
+        DesktopPurchases& store = services(c).purchases();
+        const std::string& w = c.words[1];
+        if (w == "hold") {
+            store.hold_sheets(true);
+        } else if (w != "buy" && w != "cancel") {
+            throw ScriptError(c.line,
+                              "purchase-sheet: expected hold, buy or cancel, got \"" + w + "\"");
+        } else if (!store.answer_sheet(w == "buy")) {
+            throw ScriptError(c.line, "purchase-sheet: no purchase sheet is open");
+        }
+    });
 }
 
 } // namespace nm

@@ -24,6 +24,7 @@ constexpr glm::vec3 kStarlight{0.06f, 0.07f, 0.11f};
 void only_keys(const json& entry, const std::string& where,
                std::initializer_list<const char*> keys) {
     for (const auto& item : entry.items()) {
+        // A named key, not a structured binding: clang 14 cannot capture those in a lambda.
         const std::string& key = item.key();
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
             fail(where.empty() ? key : where + "." + key, "unknown entry");

@@ -1,5 +1,6 @@
 #include "engine/render/render_system.h"
 
+#include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/render/creature_components.h"
@@ -83,8 +84,8 @@ void RenderSystem::gather() {
     }
     if (camera_ != nullptr) {
         const Transform& t = camera_->transform();
-        frame_.camera = {t.render_position(), t.render_rotation(), camera_->fov,
-                         camera_->near_plane, camera_->far_plane};
+        frame_.camera = {t.render_position(), t.render_rotation() * euler_to_quat(camera_->shake),
+                         camera_->fov, camera_->near_plane, camera_->far_plane};
     }
     const Scene::SkyMix& mix = scene_->sky_mix();
     const SkyDesc sky = mix.night.empty() ? environment_.sky(scene_->sky())

@@ -57,6 +57,9 @@ public:
     float fov = 60.0f; // vertical, degrees
     float near_plane = 0.1f;
     float far_plane = 500.0f;
+    // Degrees (x, y, z) the view is tilted by on top of its object's rotation: a shake that
+    // moves only the picture, so nothing that steers the object ever sees it.
+    Vec3 shake{0.0f};
 };
 
 // The sun: directional light shining along its object's forward; the first active one is used.

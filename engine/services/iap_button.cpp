@@ -6,7 +6,9 @@
 namespace nm {
 
 NM_REGISTER_NAMED(IapButton, "IAPButton", [](auto& t) {
-    t.field("productId", &IapButton::product_id).field("priceText", &IapButton::price_text);
+    t.field("productId", &IapButton::product_id)
+        .field("priceText", &IapButton::price_text)
+        .field("noticeText", &IapButton::notice_text);
 });
 
 void IapButton::start() {
@@ -16,7 +18,10 @@ void IapButton::start() {
 }
 
 void IapButton::on_pointer_click(const PointerEvent& /*event*/) {
-    Purchases::start_purchase(product_id);
+    const std::string why = Purchases::start_purchase(product_id);
+    if (notice_text != nullptr) {
+        notice_text->text = why;
+    }
 }
 
 } // namespace nm

@@ -107,7 +107,7 @@ OverlayLayout video_layout(Vec2 screen, std::string_view placement, double secon
     return l;
 }
 
-OverlayLayout purchase_layout(Vec2 screen, const Product& product) {
+OverlayLayout purchase_layout(Vec2 screen, const Product& product, bool failed) {
     const float u = unit(screen);
     OverlayLayout l;
     l.items.push_back(box(0.0f, 0.0f, screen.x, screen.y, {0.0f, 0.0f, 0.0f, 0.55f}));
@@ -124,12 +124,23 @@ OverlayLayout purchase_layout(Vec2 screen, const Product& product) {
     const std::string price = product.price.empty() ? "Test price" : product.price;
     l.items.push_back(
         label(sx, sy + 86.0f * u, sw, 26.0f * u, price, 20.0f * u, {0.10f, 0.45f, 0.22f, 1.0f}));
-    l.items.push_back(label(sx, sy + 116.0f * u, sw, 16.0f * u,
-                            "Test purchase: no money is charged", 11.0f * u, kGrey));
     const float gap = 16.0f * u;
-    const float bw = (sw - 3.0f * gap) * 0.5f;
     const float bh = 44.0f * u;
     const float by = screen.y - bh - 20.0f * u;
+    if (failed) {
+        l.items.push_back(label(sx, sy + 116.0f * u, sw, 16.0f * u,
+                                "The purchase could not be completed", 13.0f * u,
+                                {0.70f, 0.12f, 0.10f, 1.0f}));
+        l.items.push_back(
+            label(sx, sy + 136.0f * u, sw, 16.0f * u, "Nothing was charged", 11.0f * u, kGrey));
+        button(l, OverlayAction::Cancel,
+               box(sx + gap, by, sw - 2.0f * gap, bh, {0.88f, 0.89f, 0.91f, 1.0f}, 8.0f * u),
+               "Close", 18.0f * u, kInk);
+        return l;
+    }
+    l.items.push_back(label(sx, sy + 116.0f * u, sw, 16.0f * u,
+                            "Test purchase: no money is charged", 11.0f * u, kGrey));
+    const float bw = (sw - 3.0f * gap) * 0.5f;
     button(l, OverlayAction::Cancel,
            box(sx + gap, by, bw, bh, {0.88f, 0.89f, 0.91f, 1.0f}, 8.0f * u), "Cancel", 18.0f * u,
            kInk);

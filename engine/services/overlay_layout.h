@@ -29,7 +29,8 @@ OverlayLayout interstitial_layout(Vec2 screen, std::string_view unit_id);
 // `seconds_left` counts down; `progress` runs from 0 to 1.
 OverlayLayout video_layout(Vec2 screen, std::string_view placement, double seconds_left,
                            float progress);
-OverlayLayout purchase_layout(Vec2 screen, const Product& product);
+// A `failed` sheet says that the purchase could not be recorded, and offers Close alone.
+OverlayLayout purchase_layout(Vec2 screen, const Product& product, bool failed);
 // The network's standard banner strip, centred on the bottom edge of the safe area.
 OverlayItem banner_area(Vec2 screen, const SafeArea& safe);
 std::vector<OverlayItem> banner_layout(Vec2 screen, const SafeArea& safe, std::string_view unit_id);

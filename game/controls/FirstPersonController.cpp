@@ -68,7 +68,7 @@ void FirstPersonController::update() {
     if (!m_Jump) {
         m_Jump = nm::Input::get_button_down("Jump");
     }
-    const bool grounded = m_CharacterController->isGrounded();
+    const bool grounded = m_CharacterController->is_grounded();
     if (!m_PreviouslyGrounded && grounded) {
         start_routine(m_JumpBob.DoBobCycle());
         play(m_LandSound);
@@ -112,7 +112,7 @@ void FirstPersonController::fixed_update() {
     m_MoveDir.x = desired.x * speed;
     m_MoveDir.z = desired.z * speed;
 
-    if (m_CharacterController->isGrounded()) {
+    if (m_CharacterController->is_grounded()) {
         m_MoveDir.y = -m_StickToGroundForce;
         if (m_Jump) {
             m_MoveDir.y = m_JumpSpeed;
@@ -162,7 +162,7 @@ void FirstPersonController::ProgressStepCycle(float speed) {
 }
 
 void FirstPersonController::PlayFootStepAudio() {
-    if (!m_CharacterController->isGrounded() || m_FootstepSounds.size() < 2) {
+    if (!m_CharacterController->is_grounded() || m_FootstepSounds.size() < 2) {
         return;
     }
     // Index 0 holds the clip played last, which is never picked again straight away.
@@ -182,7 +182,7 @@ void FirstPersonController::UpdateCameraPosition(float speed) {
     nm::Transform& camera = m_Camera->transform();
     nm::Vec3 position;
     const float moved = glm::length(m_CharacterController->velocity());
-    if (moved > 0.0f && m_CharacterController->isGrounded()) {
+    if (moved > 0.0f && m_CharacterController->is_grounded()) {
         const float k = m_IsWalking ? 1.0f : m_RunstepLenghten;
         camera.set_local_position(m_HeadBob.DoHeadBob(moved + speed * k, nm::Time::delta_time()));
         position = camera.local_position();

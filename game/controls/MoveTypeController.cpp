@@ -13,16 +13,20 @@ NM_REGISTER(MoveTypeController, [](auto& t) {
 
 void MoveTypeController::awake() {
     type = nm::Prefs::get_int(keys::MoveType);
+    nm::Prefs::set_int(keys::MoveType, type);
     show(type == 1);
 }
 
+// The store holds the choice, so that clearing the progress on this screen shows the first
+// layout again rather than writing the old choice back.
 void MoveTypeController::update() {
-    nm::Prefs::set_int(keys::MoveType, type);
+    type = nm::Prefs::get_int(keys::MoveType);
     show(type != 0);
 }
 
 void MoveTypeController::changeType() {
     type = type + 1 > 1 ? 0 : type + 1;
+    nm::Prefs::set_int(keys::MoveType, type);
 }
 
 void MoveTypeController::show(bool second) {

@@ -59,7 +59,7 @@ void PlayerControls::walk() {
     const nm::Vec3 local(nm::Input::get_axis("Horizontal") * speed, moveDirection.y,
                          nm::Input::get_axis("Vertical") * speed);
     moveDirection = transform().transform_direction(local);
-    if (controller->isGrounded()) {
+    if (controller->is_grounded()) {
         moveDirection.y = nm::Input::get_button("Jump") ? jumpSpeed : 0.0f;
     }
     const float dt = nm::Time::delta_time();

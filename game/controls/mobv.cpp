@@ -8,10 +8,11 @@
 #include "engine/ui/button.h"
 #include "engine/ui/ui.h"
 #include "game/economy/AdmobController.h"
+#include "game/economy/ad_calls.h"
 #include "game/maze/health.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
-#include "game/state/product_settings.h"
+#include "game/state/scene_change.h"
 
 NM_REGISTER(mobv, [](auto& t) {
     t.field("y", &mobv::y);
@@ -52,8 +53,7 @@ void mobv::awake() {
         pausePanel->set_active(false);
     }
     nm::Time::set_time_scale(1.0f);
-    nm::VideoAds::initialize(gameId.empty() ? ProductSettings::current().video_game_id : gameId,
-                             false);
+    ad_calls::initialise_video_ads(gameId);
     if (startPanel != nullptr) {
         startPanel->set_active(nm::Prefs::get_int(keys::firstOpen) != 1);
     }
@@ -99,7 +99,7 @@ void mobv::update() {
                           static_cast<float>(backM));
     // The run drain counts frames, so it goes on while the game is paused.
     if (runable) {
-        health::health1 -= kRunDrain;
+        health::damage(kRunDrain);
     }
     if (btnRun != nullptr) {
         btnRun->normalColor = runable ? kRunTint : kWalkTint;
@@ -145,6 +145,9 @@ void mobv::runrun() {
 }
 
 void mobv::pause() {
+    if (SceneChange::under_way()) {
+        return;
+    }
     if (nm::Prefs::get_int(keys::noads) != 1) {
         const bool shown = admob != nullptr && admob->showIntersitionalAd();
         if (!shown && nm::VideoAds::is_ready("video")) {
@@ -154,7 +157,12 @@ void mobv::pause() {
     open_pause_panel();
 }
 
+// Not while the maze is being left: the change's wait would stop with the clock, under a cover
+// that takes the taps meant for the panel.
 void mobv::open_pause_panel() {
+    if (SceneChange::under_way()) {
+        return;
+    }
     if (pausePanel != nullptr) {
         pausePanel->set_active(true);
     }
@@ -169,20 +177,20 @@ void mobv::playInv() {
 }
 
 void mobv::m() {
-    leave("home");
+    leave(&mobv::home);
 }
 
 void mobv::settingsLoad() {
-    leave("sett");
+    leave(&mobv::sett);
 }
 
-void mobv::leave(const char* handler) {
-    nm::Time::set_time_scale(1.0f);
-    health::store();
-    if (load != nullptr) {
-        load->set_active(true);
+// The change sets the time scale back to 1 before its wait.
+void mobv::leave(void (mobv::*handler)()) {
+    if (SceneChange::under_way()) {
+        return;
     }
-    invoke(handler, kLeaveDelay);
+    health::store();
+    SceneChange::leave(*this, load, handler, SceneChange::kLongWait);
 }
 
 void mobv::home() {

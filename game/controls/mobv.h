@@ -32,7 +32,6 @@ public:
 
     static constexpr float kRunDrain = 0.05f; // health a frame while running
     static constexpr float kBackSpeed = 5.0f;
-    static constexpr float kLeaveDelay = 3.0f;
 
     void rightrotate();
     void leftrotate();
@@ -57,7 +56,7 @@ private:
     void on_application_pause(bool paused) override;
 
     void open_pause_panel();
-    void leave(const char* handler);
+    void leave(void (mobv::*load)());
 
     bool isrightrotate = false;
     bool isleftrotate = false;

@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "game/state/names.h"
+#include "game/state/scene_change.h"
 
 NM_REGISTER(newMobvRot, [](auto& t) {
     t.field("load", &newMobvRot::load);
@@ -23,10 +24,7 @@ void newMobvRot::leftrotate() {
 }
 
 void newMobvRot::m() {
-    if (load != nullptr) {
-        load->set_active(true);
-    }
-    invoke("home", kLeaveDelay);
+    SceneChange::leave(*this, load, &newMobvRot::home, SceneChange::kLongWait);
 }
 
 void newMobvRot::home() {

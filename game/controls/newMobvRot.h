@@ -13,7 +13,6 @@ public:
     nm::Ref<nm::Object> load;
 
     static constexpr float kStep = 4.0f; // degrees a press
-    static constexpr float kLeaveDelay = 3.0f;
 
     void rightrotate();
     void leftrotate();

@@ -1,16 +1,16 @@
 #pragma once
-// The store screen: grants the coin bags and the ad-free option that the platform's store
-// reports as bought, shows the balance and skill points, and leads back to the other screens.
+// The store screen: shows the balance and skill points and the offers still to buy, restores
+// the bought options and leads back to the other screens. What the store sells is granted by
+// PurchaseGrants, wherever the purchase arrives; this screen only shows it.
 
 #include "engine/core/component.h"
-#include "engine/services/purchases.h"
 #include "engine/ui/text.h"
 
 namespace nm {
 class Object;
 }
 
-class RealShop : public nm::Behaviour, public nm::PurchaseListener {
+class RealShop : public nm::Behaviour {
 public:
     nm::Ref<nm::Object> load;
     nm::Ref<nm::Object> adsPanel;
@@ -18,26 +18,17 @@ public:
     nm::Ref<nm::Text> prog;
     nm::Ref<nm::Object> audioComp;
 
-    void OnPurchaseComplete(const nm::Product& product) override;
-
     void loadS();
+    void loadMenu();
     void openScene(int id);
 
-    void buySmallBag();
-    void buySmallMiddleBag();
-    void buyBigBag();
-    void buyNoAdsBag();
     void noads();
-    // Grants the ad-free option again when the store's record shows it was bought.
+    // Sets again every option the store's record shows was bought.
     void restorePurchases();
 
-    // Grants every reported purchase still waiting for its grant: one whose delayed grant was
-    // dropped by a scene change or a killed process.
-    static void grant_pending();
-
 private:
-    void awake() override;
     void start() override;
     void update() override;
-    void on_destroy() override;
+
+    bool hiding_offer_ = false; // the ad-free offer goes a moment after the option is granted
 };

@@ -11,8 +11,10 @@ namespace ad_calls {
 
 inline constexpr int kRewardCoins = 30;
 
-// Starts the video-ad service, test mode off, with a scene's game identifier or, left empty,
-// the product settings' one.
+// Starts the video-ad service with a scene's game identifier or, left empty, the product
+// settings' one. Every scene that shows videos starts it here. Test mode is always off: a
+// released game started in test mode is served test videos that pay nothing, and two starts
+// with different modes in one scene would leave the mode to whichever script came last.
 void initialise_video_ads(const std::string& game_id);
 
 // A screen's opening ad: "video" when it is ready, else the interstitial; none for an

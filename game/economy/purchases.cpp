@@ -8,7 +8,6 @@
 #include "game/economy/ad_calls.h"
 #include "game/economy/stored_display.h"
 #include "game/state/keys.h"
-#include "game/state/product_settings.h"
 #include "game/state/stored_count.h"
 
 #include <array>
@@ -44,10 +43,7 @@ constexpr int kRoundsPerPurchase = 10;
 } // namespace
 
 void purchases::awake() {
-    if (gameId.empty()) {
-        gameId = ProductSettings::current().video_game_id;
-    }
-    nm::VideoAds::initialize(gameId, false);
+    ad_calls::initialise_video_ads(gameId);
 }
 
 void purchases::update() {

@@ -1,22 +1,22 @@
 #include "game/localization/IntroTextManagement.h"
 
 #include "engine/core/registry.h"
-#include "engine/prefs/prefs.h"
 #include "game/localization/text_tables.h"
-#include "game/state/keys.h"
+
+#include <array>
+#include <string_view>
 
 NM_REGISTER(IntroTextManagement,
             [](auto& t) { t.field("introText", &IntroTextManagement::introText); });
 
 void IntroTextManagement::update() {
-    const LanguageTexts* lang = language_texts(nm::Prefs::get_string(keys::Language));
-    if (lang == nullptr) {
-        lang = &texts_Eng();
-    }
-    const std::size_t n = std::min(introText.size(), lang->intro.size());
+    static constexpr std::array<std::string_view, 4> kLines{"intro.line1", "intro.line2",
+                                                            "intro.line3", "intro.line4"};
+    const LanguageTexts& lang = stored_language_or_english();
+    const std::size_t n = std::min(introText.size(), kLines.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (introText[i] != nullptr) {
-            introText[i]->text = lang->intro[i];
+            introText[i]->text = lang.text(kLines[i]);
         }
     }
 }

@@ -1,11 +1,201 @@
 #include "game/localization/text_tables.h"
 
+#include "engine/core/json_file.h"
+#include "engine/core/registry.h"
+#include "engine/prefs/prefs.h"
+#include "game/state/keys.h"
 #include "game/state/product_settings.h"
 
-const std::array<const LanguageTexts*, 4>& languages() {
-    static const std::array<const LanguageTexts*, 4> all{&texts_Eng(), &texts_Ukr(), &texts_Esp(),
-                                                         &texts_Fra()};
+#include <set>
+
+namespace {
+
+using Kind = TextEntry::Kind;
+
+// One position of a table: which entry it shows, or what else it writes.
+struct Position {
+    Kind kind;
+    std::string_view name;
+};
+constexpr Position t(std::string_view name) {
+    return {Kind::Text, name};
+}
+constexpr Position kTitle{Kind::Title, ""};
+constexpr Position kSubtitle{Kind::Subtitle, ""};
+constexpr Position kKeep{Kind::Keep, ""};
+constexpr Position kEmpty{Kind::Empty, ""};
+
+// What each screen's list shows, position by position.
+const std::array<std::vector<Position>, tables::kCount>& layout() {
+    static const std::array<std::vector<Position>, tables::kCount> all{{
+        // 0: main menu
+        {t("menu.hint"), kSubtitle, kTitle, t("menu.recordPrefix"), t("menu.recordUnit"),
+         t("menu.loading")},
+        // 1: rescue ending: its four lines, then the last room's own line
+        {t("ending.escaped"),
+         t("ending.notFree"),
+         {Kind::Sequel, "ending.sequel"},
+         t("ending.comingSoon"),
+         t("ending.doors")},
+        // 2: maze: the hint goes to two elements, and element 4 starts empty
+        {t("maze.death"), t("maze.hours"), t("maze.hint"), t("maze.loading"), kEmpty,
+         t("maze.hint"), t("maze.save"), t("maze.lowHealth")},
+        // 3: home
+        {t("home.loading"), t("home.message"), t("home.leave")},
+        // 4: settings
+        {t("settings.change"), t("settings.reset"), t("settings.yes"), t("settings.no"),
+         t("settings.loading")},
+        // 5: info: element 7 is left as the screen shows it
+        {t("info.tip1"), t("info.tip2"), t("info.tip3"), t("info.tip4"), t("info.tip5"),
+         t("info.tip6"), t("info.tip7"), kKeep, t("info.loading")},
+        // 6: shop: six items, the title, the loading label
+        {t("shop.barrels"), t("shop.map"), t("shop.food"), t("shop.armor20"), t("shop.armor40"),
+         t("shop.armor60"), t("shop.title"), t("shop.loading")},
+    }};
     return all;
+}
+
+// The entries that no table position shows: the code asks for them by name.
+constexpr std::string_view kEntryNames[] = {
+    "language",
+    "intro.line1",
+    "intro.line2",
+    "intro.line3",
+    "intro.line4",
+    "maze.spiders",
+    "maze.nightFalls",
+    "maze.dayBreaks",
+    "maze.goal",
+    "store.purseFull",
+    // The captions of the sound cues; a spider's steps name the side they come from.
+    "captions.gateClosing",
+    "captions.gateOpening",
+    "captions.spiderSteps",
+    "captions.ahead",
+    "captions.behind",
+    "captions.left",
+    "captions.right",
+    "captions.spiderShrieks",
+    "captions.hurt",
+    "captions.zombie",
+    "captions.pickup",
+    "captions.shot",
+    // The map's legend.
+    "legend.you",
+    "legend.home",
+    "legend.lastRoom",
+    "legend.teleporter",
+    "legend.deepMaze",
+    // The captions and vibration settings' labels.
+    "settings.captionsMuted",
+    "settings.captionsOn",
+    "settings.captionsOff",
+    "settings.vibrationOn",
+    "settings.vibrationOff",
+};
+
+// Every entry a language file must hold, and no other.
+const std::set<std::string, std::less<>>& entry_names() {
+    static const std::set<std::string, std::less<>> all = [] {
+        std::set<std::string, std::less<>> names(std::begin(kEntryNames), std::end(kEntryNames));
+        for (const auto& table : layout()) {
+            for (const Position& p : table) {
+                if (!p.name.empty()) {
+                    names.emplace(p.name);
+                }
+            }
+        }
+        return names;
+    }();
+    return all;
+}
+
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& entry,
+                       const std::string& message) {
+    throw nm::DataError(file.string() + ": entry \"" + entry + "\": " + message);
+}
+
+// A file's entries by their full names: top-level texts, and one level of groups of texts.
+std::map<std::string, std::string, std::less<>> read_entries(const std::filesystem::path& file) {
+    const nlohmann::json doc = nm::read_json_file(file, "the text file");
+    if (!doc.is_object()) {
+        throw nm::DataError(file.string() + ": the file must hold a JSON object");
+    }
+    std::map<std::string, std::string, std::less<>> out;
+    auto take = [&](const std::string& name, const nlohmann::json& value) {
+        if (!entry_names().contains(name)) {
+            fail(file, name, "not an entry of the game (misspelt, or left over)");
+        }
+        if (!value.is_string() || value.get<std::string>().empty()) {
+            fail(file, name, "must be a non-empty text");
+        }
+        out.emplace(name, value.get<std::string>());
+    };
+    for (const auto& [key, value] : doc.items()) {
+        if (!value.is_object()) {
+            take(key, value);
+            continue;
+        }
+        for (const auto& [inner, text] : value.items()) {
+            take(key + "." + inner, text);
+        }
+    }
+    for (const std::string& name : entry_names()) {
+        if (!out.contains(name)) {
+            fail(file, name, "missing");
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const std::string& LanguageTexts::text(std::string_view name) const {
+    const auto it = entries_.find(name);
+    if (it == entries_.end()) {
+        nm::EngineContext::fail("no text entry \"" + std::string(name) + "\"",
+                                nm::CallSite::here());
+    }
+    return it->second;
+}
+
+TextTables TextTables::load(const std::filesystem::path& folder) {
+    TextTables out;
+    for (std::size_t i = 0; i < out.langs_.size(); ++i) {
+        LanguageTexts& lang = out.langs_[i];
+        out.order_[i] = &lang;
+        lang.code = kLanguages[i];
+        const std::filesystem::path file = folder / (lang.code + ".json");
+        lang.entries_ = read_entries(file);
+        for (std::size_t n = 0; n < lang.tables.size(); ++n) {
+            for (const Position& p : layout()[n]) {
+                lang.tables[n].push_back({p.kind, p.name.empty()
+                                                      ? std::string()
+                                                      : lang.entries_.at(std::string(p.name))});
+            }
+        }
+    }
+    return out;
+}
+
+TextTables& TextTables::operator=(TextTables&& other) noexcept {
+    langs_ = std::move(other.langs_);
+    for (std::size_t i = 0; i < langs_.size(); ++i) {
+        order_[i] = &langs_[i];
+    }
+    return *this;
+}
+
+const TextTables& TextTables::current(nm::CallSite where) {
+    return nm::EngineContext::require_setting<TextTables>("text tables", where);
+}
+
+void TextTables::install(const TextTables* t) {
+    nm::EngineContext::require().set_setting(t);
+}
+
+const std::array<const LanguageTexts*, 4>& languages() {
+    return TextTables::current().languages();
 }
 
 int language_index(std::string_view code) {
@@ -23,19 +213,25 @@ const LanguageTexts* language_texts(std::string_view code) {
     return i < 0 ? nullptr : languages()[static_cast<std::size_t>(i)];
 }
 
+const LanguageTexts& stored_language_or_english() {
+    const LanguageTexts* lang = language_texts(nm::Prefs::get_string(keys::Language));
+    return lang != nullptr ? *lang : *languages().front();
+}
+
 std::optional<std::string> resolve(const TextEntry& entry, const LanguageTexts& lang) {
-    const std::string code(lang.code);
     switch (entry.kind) {
-    case TextEntry::Kind::Text:
-        return std::string(entry.text);
-    case TextEntry::Kind::Keep:
+    case Kind::Text:
+        return entry.text;
+    case Kind::Keep:
         return std::nullopt;
-    case TextEntry::Kind::Title:
-        return ProductSettings::current().titles.at(code).title;
-    case TextEntry::Kind::Subtitle:
-        return ProductSettings::current().titles.at(code).subtitle;
-    case TextEntry::Kind::Sequel:
-        return std::string(entry.text) + "'" + ProductSettings::current().sequel.at(code) + "'";
+    case Kind::Empty:
+        return std::string();
+    case Kind::Title:
+        return ProductSettings::current().titles.at(lang.code).title;
+    case Kind::Subtitle:
+        return ProductSettings::current().titles.at(lang.code).subtitle;
+    case Kind::Sequel:
+        return entry.text + "'" + ProductSettings::current().sequel.at(lang.code) + "'";
     }
     return std::nullopt;
 }

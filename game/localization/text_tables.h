@@ -1,31 +1,31 @@
 #pragma once
-// Every translated text of the game, one language per file (texts_Eng.cpp, ...). A screen's
-// text table addresses its elements by position; the language button's label, the intro story
-// and the spider warning sit beside the tables.
+// Every translated text of the game, read at start from one file per language
+// (config/texts/<code>.json) so that a translator edits a file, not code. A file holds named
+// entries grouped by screen ("maze": {"death": ...} is the entry "maze.death"); the game's list
+// of entries below is the reference every file is checked against, so a missing or an extra
+// entry stops the start with the file and the entry named. A screen's text table addresses its
+// elements by position; each position names the entry it shows.
+//
+// To add a text: name it in kEntryNames (text_tables.cpp), give it a position in a table if a
+// screen's list shows it, and write it in all four files.
+
+#include "engine/core/engine_context.h"
 
 #include <array>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One position of a text table: a text, or what the product settings give in that language,
-// or nothing (the element keeps what the screen shows).
+// One position of a text table: an entry of the language file, or what the product settings
+// give in that language, or nothing (the element keeps what the screen shows), or an empty text.
 struct TextEntry {
-    enum class Kind { Text, Keep, Title, Subtitle, Sequel };
+    enum class Kind { Text, Keep, Title, Subtitle, Sequel, Empty };
     Kind kind = Kind::Text;
-    std::string_view text; // the text; for Sequel the words before the quoted sequel title
-
-    constexpr TextEntry(const char* t) : text(t) {} // NOLINT(google-explicit-constructor)
-    constexpr TextEntry(Kind k, std::string_view t) : kind(k), text(t) {}
+    std::string text; // the entry's text; for Sequel the words before the quoted sequel title
 };
-
-inline constexpr TextEntry kKeep{TextEntry::Kind::Keep, ""};
-inline constexpr TextEntry kTitle{TextEntry::Kind::Title, ""};
-inline constexpr TextEntry kSubtitle{TextEntry::Kind::Subtitle, ""};
-constexpr TextEntry sequel(std::string_view before) {
-    return {TextEntry::Kind::Sequel, before};
-}
 
 // The text table numbers, as a screen's `scene` field names them.
 namespace tables {
@@ -43,24 +43,53 @@ inline constexpr int kMenuRefreshed = 5;
 inline constexpr int kShopLoading = 7;
 } // namespace tables
 
-struct LanguageTexts {
-    std::string_view code;  // the stored "Language" value
-    std::string_view label; // the main menu's language button
+class LanguageTexts {
+public:
+    std::string code; // the stored "Language" value
     std::array<std::vector<TextEntry>, tables::kCount> tables;
-    std::array<std::string_view, 4> intro;
-    std::string_view spider; // the spider warning
+
+    // The entry `name` ("maze.nightFalls"); a name the game does not list is a fault in the
+    // code, reported and fatal.
+    const std::string& text(std::string_view name) const;
+    // The main menu's language button.
+    const std::string& label() const { return text("language"); }
+
+private:
+    friend class TextTables;
+    std::map<std::string, std::string, std::less<>> entries_;
 };
 
-// The four languages in the language button's order.
+class TextTables {
+public:
+    // Reads and checks the four files in `folder`; throws nm::DataError naming the file and the
+    // entry.
+    static TextTables load(const std::filesystem::path& folder);
+    // The tables of the running program, held by its engine context for the run.
+    static const TextTables& current(nm::CallSite where = nm::CallSite::here());
+    static void install(const TextTables* t);
+
+    // The four languages in the language button's order.
+    const std::array<const LanguageTexts*, 4>& languages() const { return order_; }
+
+    TextTables() = default;
+    TextTables(const TextTables& other) = delete;
+    TextTables& operator=(const TextTables& other) = delete;
+    TextTables(TextTables&& other) noexcept { *this = std::move(other); }
+    TextTables& operator=(TextTables&& other) noexcept;
+    ~TextTables() = default;
+
+private:
+    std::array<LanguageTexts, 4> langs_;
+    std::array<const LanguageTexts*, 4> order_{};
+};
+
+// The running program's four languages in the language button's order.
 const std::array<const LanguageTexts*, 4>& languages();
 // The language of a stored code, compared exactly; null for any other value.
 const LanguageTexts* language_texts(std::string_view code);
+// The stored language, or English for a code not recognised.
+const LanguageTexts& stored_language_or_english();
 // The index of a stored code in languages(), or -1.
 int language_index(std::string_view code);
 // What an entry shows in `lang`; nothing for an entry the table leaves alone.
 std::optional<std::string> resolve(const TextEntry& entry, const LanguageTexts& lang);
-
-const LanguageTexts& texts_Eng();
-const LanguageTexts& texts_Ukr();
-const LanguageTexts& texts_Esp();
-const LanguageTexts& texts_Fra();

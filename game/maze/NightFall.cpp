@@ -6,13 +6,10 @@
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/prefs/prefs.h"
+#include "game/localization/text_tables.h"
 #include "game/maze/walls.h"
-#include "game/state/keys.h"
 
-#include <array>
 #include <cmath>
-#include <string_view>
 
 NM_REGISTER(NightFall, [](auto& t) {
     t.field("fadeTicks", &NightFall::fadeTicks)
@@ -21,41 +18,15 @@ NM_REGISTER(NightFall, [](auto& t) {
         .handler("hideWarning", &NightFall::hideWarning);
 });
 
-namespace {
-
-struct Lines {
-    std::string_view language;
-    std::string_view night;
-    std::string_view day;
-};
-
-// English first: it is also the line for a language not set yet.
-constexpr std::array<Lines, 4> kLines{{
-    {"Eng", "Night falls: the gate is shutting and the spiders are rising!",
-     "Day breaks: the gate is opening."},
-    {"Ukr", "Настає ніч: ворота зачиняються, павуки виходять!", "Світає: ворота відчиняються."},
-    {"Esp", "Cae la noche: ¡la puerta se cierra y las arañas salen!",
-     "Amanece: la puerta se abre."},
-    {"Fra", "La nuit tombe : la porte se ferme et les araignées sortent !",
-     "Le jour se lève : la porte s'ouvre."},
-}};
-
-} // namespace
-
 bool NightFall::night_half() {
     return static_cast<int>(walls::day) % kHoursPerDay >= kFirstNightHour;
 }
 
 void NightFall::start() {
-    const std::string language = nm::Prefs::get_string(keys::Language);
-    const Lines* lines = &kLines.front();
-    for (const Lines& l : kLines) {
-        if (l.language == language) {
-            lines = &l;
-        }
-    }
-    night_line_ = lines->night;
-    day_line_ = lines->day;
+    // English is also the line for a language not set yet.
+    const LanguageTexts& lang = stored_language_or_english();
+    night_line_ = lang.text("maze.nightFalls");
+    day_line_ = lang.text("maze.dayBreaks");
     // The scene starts in the half its clock is in, with no fade.
     night_ = night_half();
     fade_ = night_ ? 1.0f : 0.0f;
@@ -63,6 +34,10 @@ void NightFall::start() {
 }
 
 void NightFall::update() {
+    // A finished run's clock reads hour 0 under the loading cover: no dawn for that.
+    if (walls::run_finished()) {
+        return;
+    }
     if (night_half() != night_) {
         night_ = !night_;
         announce();
@@ -75,12 +50,12 @@ void NightFall::update() {
 
 void NightFall::announce() {
     if (auto* gate = object().get_component<nm::AudioSource>()) {
-        gate->play_one_shot("gate");
+        gate->play_one_shot(night_ ? "gate" : "gate_open");
     }
     if (warning != nullptr) {
         warning->text = night_ ? night_line_ : day_line_;
-        cancel_invoke("hideWarning");
-        invoke("hideWarning", showSeconds);
+        cancel_invoke(&NightFall::hideWarning);
+        invoke(&NightFall::hideWarning, showSeconds);
     }
 }
 

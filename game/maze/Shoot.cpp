@@ -31,7 +31,7 @@ void Shoot::shoot() {
     }
     if (fire != nullptr) {
         fire->set_active(true);
-        invoke("fireDes", kFlashTime);
+        invoke(&Shoot::fireDes, kFlashTime);
     }
     stored::add_to_count(keys::patron, -1);
 }

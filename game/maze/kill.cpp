@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/creature_components.h"
+#include "game/maze/Feedback.h"
 #include "game/maze/spidersbehavior.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
@@ -31,7 +32,7 @@ void kill::awake() {
         }
     }
     dustOff();
-    invoke("destr", kLifetime);
+    invoke(&kill::destr, kLifetime);
     stretch_trail();
 }
 
@@ -58,6 +59,11 @@ void kill::stretch_trail() {
 void kill::on_trigger_enter(nm::Collider& other) {
     nm::Object& o = other.object();
     nm::Log::write(o.name());
+    // Barrels are triggers like the bolt's trail, so their hit comes as an overlap.
+    if (o.compare_tag(tags::hell)) {
+        o.set_active(false);
+        return;
+    }
     if (!o.compare_tag(tags::spider)) {
         return;
     }
@@ -76,6 +82,7 @@ void kill::on_trigger_enter(nm::Collider& other) {
         animation->set_enabled(false);
     }
     o.set_tag(std::string(tags::killed));
+    Feedback::kill();
 }
 
 void kill::on_collision_enter(nm::Collision& collision) {

@@ -1,6 +1,6 @@
 #pragma once
 // The gun's projectile: flies straight ahead a fixed distance every frame, paused or not, kills
-// the spiders it passes through, knocks away the bodies tagged "hell" it hits, and is gone
+// the spiders it passes through, removes the barrels (tag "hell") it hits, and is gone
 // after 25 seconds.
 
 #include "engine/core/component.h"

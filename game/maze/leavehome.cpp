@@ -6,6 +6,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
+#include "game/state/scene_change.h"
 
 NM_REGISTER(leavehome, [](auto& t) {
     t.field("txt", &leavehome::txt);
@@ -21,11 +22,9 @@ void leavehome::start() {
 }
 
 void leavehome::leave() {
-    if (loadCnt != nullptr) {
-        loadCnt->set_active(true);
+    if (SceneChange::leave(*this, loadCnt, &leavehome::load, SceneChange::kWait)) {
+        nm::Prefs::set_int(keys::Settings, 1);
     }
-    nm::Prefs::set_int(keys::Settings, 1);
-    invoke("load", 2.0f);
 }
 
 void leavehome::load() {

@@ -7,7 +7,7 @@
 NM_REGISTER(nextLevelInd, [](auto& t) { t.handler("Ind", &nextLevelInd::Ind); });
 
 void nextLevelInd::awake() {
-    invoke("Ind", kDelay);
+    invoke(&nextLevelInd::Ind, kDelay);
 }
 
 void nextLevelInd::Ind() {

@@ -12,13 +12,14 @@
 #include "engine/services/screen.h"
 #include "engine/services/video_ads.h"
 #include "game/economy/AdmobController.h"
+#include "game/economy/ad_calls.h"
 #include "game/maze/health.h"
 #include "game/maze/spidersbehavior.h"
 #include "game/maze/walls.h"
 #include "game/screens/raiting.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
-#include "game/state/product_settings.h"
+#include "game/state/scene_change.h"
 #include "game/state/stored_count.h"
 
 #include <cmath>
@@ -55,7 +56,6 @@ constexpr float kButtonTurn = 45.0f;
 constexpr int kBannerEvery = 5;
 constexpr std::string_view kVideo = "video";
 constexpr std::string_view kBaner = "baner";
-constexpr float kLastRoomDelay = 2.0f;
 constexpr float kSavedNoticeTime = 2.0f;
 
 void set_active(nm::Object* o, bool on) {
@@ -86,10 +86,7 @@ void ontrig::awake() {
     if (nm::Prefs::get_int(keys::armor60) == 1) {
         damage = kDamageArmor60;
     }
-    if (gameId.empty()) {
-        gameId = ProductSettings::current().video_game_id;
-    }
-    nm::VideoAds::initialize(gameId, false);
+    ad_calls::initialise_video_ads(gameId);
     nm::Screen::set_orientation(nm::Orientation::LandscapeLeft);
     if (nm::Prefs::get_int(keys::MAP) == 1) {
         set_active(map, true);
@@ -138,7 +135,7 @@ void ontrig::fixed_update() {
     nm::Transform& t = transform();
     const nm::Quat q = t.rotation();
     if (const auto* controller = object().get_component<nm::CharacterController>();
-        controller != nullptr && controller->isGrounded()) {
+        controller != nullptr && controller->is_grounded()) {
         grounded = t.position();
     }
     if (nm::Input::get_key(nm::Key::I)) {
@@ -147,7 +144,7 @@ void ontrig::fixed_update() {
         // Escape blocks the arrow keys.
     } else if (nm::Input::get_key(nm::Key::Up)) {
         t.translate(nm::kForward * (kForwardKeySpeed * nm::Time::delta_time()), nm::Space::Self);
-        health::health1 -= kForwardKeyDrain;
+        health::damage(kForwardKeyDrain);
     } else if (nm::Input::get_key(nm::Key::Left)) {
         // The quaternion's components used as angles: an odd wobbling turn, kept as it plays.
         t.rotate({q.x - kArrowTurn, q.y + kArrowTurn, q.z - kArrowTurn}, nm::Space::Self);
@@ -187,12 +184,12 @@ void ontrig::on_trigger_enter(nm::Collider& other) {
     } else if (o.compare_tag(tags::hell)) {
         stored::add_to_count(keys::skill, 2);
         play_pickup_sound();
-        health::health1 += 7.0f;
+        health::heal(7.0f);
         nm::destroy(o);
     } else if (o.compare_tag(tags::food)) {
         stored::add_to_count(keys::skill, 5);
         play_pickup_sound();
-        health::health1 += 15.0f;
+        health::heal(15.0f);
         nm::destroy(o);
     } else if (o.compare_tag(tags::lastroom)) {
         enter_last_room();
@@ -219,14 +216,19 @@ void ontrig::on_trigger_enter(nm::Collider& other) {
 }
 
 void ontrig::enter_home(int code) {
+    // Once the maze is being left (a death has begun, the last room is reached) no home opens:
+    // a dying player would come out of it at full health.
+    if (SceneChange::under_way()) {
+        return;
+    }
     v = code;
     health::store();
     nm::Prefs::set_int(keys::MAP, 1);
     nm::Prefs::set_int(keys::Value, v);
-    set_active(loading, true);
     // The scene changes at the end of the frame, so the hour is still written.
-    nm::SceneManager::load_scene(scenes::Home);
+    SceneChange::leave_now(*this, loading, scenes::Home);
     nm::Prefs::set_int(keys::d, static_cast<int>(std::lround(walls::day)));
+    walls::keep_hour_ticks();
 }
 
 void ontrig::enter_last_room() {
@@ -240,12 +242,12 @@ void ontrig::enter_last_room() {
         }
     }
     walls::finish_run();
+    health::finish_run();
     stored::add_to_count(keys::skill, 100);
     play_pickup_sound();
     nm::Prefs::set_int(keys::Value, kDefaultSpawn);
     nm::Prefs::set_int(keys::d, 0);
-    set_active(loading, true);
-    invoke("loadThird", kLastRoomDelay);
+    SceneChange::leave(*this, loading, &ontrig::loadThird, SceneChange::kWait);
     ++cntEnter;
 }
 
@@ -257,12 +259,13 @@ void ontrig::on_collision_enter(nm::Collision& collision) {
     if (collision.object == nullptr || !live_spider(*collision.object)) {
         return;
     }
+    // Dealt before the hit turns the view over, so its side is the side the player saw.
+    health::damage(damage, collision.object->transform().position());
     nm::Transform& t = transform();
     t.set_position(t.position() + nm::Vec3{0.0f, 5.0f, 0.0f});
     const nm::Quat q = t.rotation();
     // Turns the view over: the raw (-90, qy, qz, 0), normalised.
     t.set_rotation(nm::quat_from_xyzw(-90.0f, q.y, q.z, 0.0f));
-    health::health1 -= damage;
     nm::Transform& spider = collision.object->transform();
     spider.set_position(spider.position() + nm::Vec3{-5.0f, 0.0f, -5.0f});
 }
@@ -282,6 +285,10 @@ void ontrig::on_application_pause(bool paused) {
 }
 
 void ontrig::saveButton() {
+    // Nothing is saved in a maze being left: the run's end or the death has settled the store.
+    if (SceneChange::under_way()) {
+        return;
+    }
     if (nm::Prefs::get_int(keys::noads) != 1 &&
         (admob == nullptr || !admob->showIntersitionalAd()) && nm::VideoAds::is_ready(kVideo)) {
         nm::VideoAds::show(kVideo);
@@ -294,7 +301,7 @@ void ontrig::saveButton() {
         if (auto* source = savedText->get_component<nm::AudioSource>()) {
             source->play();
         }
-        invoke("textDestroy", kSavedNoticeTime);
+        invoke(&ontrig::textDestroy, kSavedNoticeTime);
     }
 }
 

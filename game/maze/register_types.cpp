@@ -8,11 +8,14 @@ void register_maze_types(nm::Registry& registry) {
     }
     NM_ADD_TYPE(registry, barelsActive);
     NM_ADD_TYPE(registry, buttonDestroy);
+    NM_ADD_TYPE(registry, Captions);
     NM_ADD_TYPE(registry, coinsOnTrig);
     NM_ADD_TYPE(registry, DayCycleManager);
     NM_ADD_TYPE(registry, die);
+    NM_ADD_TYPE(registry, Feedback);
     NM_ADD_TYPE(registry, food);
     NM_ADD_TYPE(registry, health);
+    NM_ADD_TYPE(registry, HurtFlash);
     NM_ADD_TYPE(registry, insidebehavior);
     NM_ADD_TYPE(registry, kill);
     NM_ADD_TYPE(registry, lastromrot);

@@ -21,8 +21,8 @@ void rescue::awake() {
             line->set_active(false);
         }
     }
-    invoke("startAnim", kFirstLine);
-    invoke("close", kBackToMenu);
+    invoke(&rescue::startAnim, kFirstLine);
+    invoke(&rescue::close, kBackToMenu);
 }
 
 void rescue::startAnim() {

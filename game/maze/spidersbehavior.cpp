@@ -1,17 +1,17 @@
 #include "game/maze/spidersbehavior.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/prefs.h"
+#include "game/localization/text_tables.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 
-#include <array>
 #include <cmath>
 #include <sstream>
-#include <utility>
 
 NM_REGISTER(spidersbehavior, [](auto& t) {
     t.field("wall", &spidersbehavior::wall)
@@ -19,26 +19,13 @@ NM_REGISTER(spidersbehavior, [](auto& t) {
         .field("mess", &spidersbehavior::mess);
 });
 
-namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kWarnings{{
-    {"Eng", "Spiders are close to you!"},
-    {"Ukr", "Павуки близько!"},
-    {"Esp", "¡Las arañas están cerca de ti!"},
-    {"Fra", "Les araignées sont proches de vous!"},
-}};
-
-} // namespace
-
 void spidersbehavior::awake() {
     if (nm::Object* line = nm::find(names::message)) {
         message = line->get_component<nm::Text>();
     }
-    const std::string language = nm::Prefs::get_string(keys::Language);
-    for (const auto& [code, text] : kWarnings) {
-        if (language == code) {
-            mess = text;
-        }
+    // No warning for a language not recognised.
+    if (const LanguageTexts* lang = language_texts(nm::Prefs::get_string(keys::Language))) {
+        mess = lang->text("maze.spiders");
     }
 }
 
@@ -63,7 +50,23 @@ void spidersbehavior::update() {
     line << "x: " << std::abs(target.x - p.x) << "| y: " << std::abs(target.z - p.z);
     nm::Log::write(line.str());
     const nm::Vec3 gap = target - p;
-    warn(chasing && std::hypot(gap.x, gap.z) <= kWarnDistance);
+    const bool close = chasing && std::hypot(gap.x, gap.z) <= kWarnDistance;
+    warn(close);
+    sound_steps(close);
+}
+
+void spidersbehavior::sound_steps(bool close) {
+    if (!close) {
+        steps_in_ = 0.0f; // heard at once when it comes close again
+        return;
+    }
+    steps_in_ -= nm::Time::delta_time();
+    if (steps_in_ <= 0.0f) {
+        steps_in_ = kStepsEvery;
+        if (auto* source = object().get_component<nm::AudioSource>()) {
+            source->play_one_shot("spider_steps");
+        }
+    }
 }
 
 void spidersbehavior::warn(bool close) {

@@ -1,7 +1,7 @@
 #pragma once
 // A spider of the deep maze: under the ground by day, up by night, and at night it runs at a
 // player who has come south of the chase line. While a live spider chases close by, the
-// "message" line warns the player.
+// "message" line warns the player and its steps are heard from its side.
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
@@ -22,6 +22,8 @@ public:
     // The warning shows while a chasing spider is this close: near enough that it matters,
     // far enough to turn and shoot.
     static constexpr float kWarnDistance = 30.0f;
+    // While it warns, its steps are heard this often, from where it is.
+    static constexpr float kStepsEvery = 1.2f;
 
     nm::Ref<nm::Object> wall;
     nm::Ref<nm::Object> player;
@@ -34,6 +36,9 @@ private:
     void on_disable() override;
 
     void warn(bool close);
+    void sound_steps(bool close);
+
+    float steps_in_ = 0.0f; // seconds of game time to its next steps
 
     // The last frame in which some spider warned; the line clears once a frame passes without.
     static inline std::uint64_t warned_frame_ = 0;

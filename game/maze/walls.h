@@ -25,6 +25,10 @@ public:
     // The last room was reached: the hour count starts over, and the clock stands still for the
     // rest of this maze visit so that no hour is counted into the next run.
     static void finish_run();
+    static bool run_finished() { return finished; }
+    // A home visit keeps the ticks of the hour under way for the maze's next start, so that
+    // homes do not hold the clock back.
+    static void keep_hour_ticks() { kept_ticks = hour_ticks; }
     // The stored hour count "d", read within 0..kMaxHours whatever the store holds.
     static int stored_hours();
 
@@ -36,6 +40,9 @@ private:
     void update() override;
 
     static inline bool finished = false;
+    // The ticks of the current hour, and those kept for the next start.
+    static inline int hour_ticks = 0;
+    static inline int kept_ticks = 0;
 
     int tm = 0;
     int door = -1;

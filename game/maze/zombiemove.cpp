@@ -5,6 +5,8 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "game/maze/Feedback.h"
+#include "game/state/names.h"
 
 NM_REGISTER(zombiemove, [](auto& t) { t.field("player", &zombiemove::player); });
 
@@ -25,6 +27,10 @@ void zombiemove::on_trigger_enter(nm::Collider& other) {
     const bool scenery = !other.isTrigger && other.attached_rigidbody() == nullptr &&
                          dynamic_cast<nm::CharacterController*>(&other) == nullptr;
     if (!scenery) {
+        // The player's touch is a scare, and nothing more.
+        if (other.object().compare_tag(tags::Player)) {
+            Feedback::scare();
+        }
         object().set_active(false);
     }
 }

@@ -27,7 +27,7 @@ void IntroManagement::start() {
     show(introPanel, true);
     nm::Prefs::set_int(keys::history, 1);
     start_routine(history());
-    invoke("skipHistory", kAutoClose);
+    invoke(&IntroManagement::skipHistory, kAutoClose);
 }
 
 // Two routines may share `i` (a replay during the first play): each line is still shown once.

@@ -19,11 +19,20 @@ void LookSensitivity::start() {
         slider->minValue = kMin;
         slider->maxValue = kMax;
         slider->set_value(factor());
+        shown_ = slider->value;
     }
 }
 
+// A slider the player moved stores its value; a store changed under the slider (the progress
+// cleared on this screen) moves the slider, rather than the slider writing the old value back.
 void LookSensitivity::update() {
-    if (slider != nullptr && slider->value != factor()) {
-        nm::Prefs::set_float(keys::LookSensitivity, slider->value);
+    if (slider == nullptr) {
+        return;
     }
+    if (slider->value != shown_) {
+        nm::Prefs::set_float(keys::LookSensitivity, slider->value);
+    } else if (factor() != shown_) {
+        slider->set_value(factor());
+    }
+    shown_ = slider->value;
 }

@@ -19,4 +19,6 @@ public:
 private:
     void start() override;
     void update() override;
+
+    float shown_ = kDefault; // what the slider showed at the end of the last frame
 };

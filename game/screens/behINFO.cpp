@@ -10,6 +10,7 @@
 #include "game/screens/screen_actions.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
+#include "game/state/scene_change.h"
 
 NM_REGISTER(behINFO, [](auto& t) {
     t.field("toMute", &behINFO::toMute)
@@ -28,13 +29,11 @@ void behINFO::start() {
 }
 
 void behINFO::HOME() {
-    show(load, true);
-    invoke("loadS", 2.0f);
+    SceneChange::leave(*this, load, &behINFO::loadS, SceneChange::kWait);
 }
 
 void behINFO::openScene(int /*id*/) {
-    show(load, true);
-    nm::SceneManager::load_scene(scenes::Records);
+    SceneChange::leave_now(*this, load, scenes::Records);
 }
 
 void behINFO::loadS() {

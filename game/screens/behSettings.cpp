@@ -11,6 +11,7 @@
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
+#include "game/state/scene_change.h"
 
 NM_REGISTER(behSettings, [](auto& t) {
     t.field("vForMute", &behSettings::vForMute)
@@ -68,8 +69,7 @@ void behSettings::Like() {
 }
 
 void behSettings::HOME() {
-    show(load, true);
-    invoke("loadS", 2.0f);
+    SceneChange::leave(*this, load, &behSettings::loadS, SceneChange::kWait);
 }
 
 void behSettings::loadS() {

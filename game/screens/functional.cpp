@@ -14,10 +14,9 @@
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/product_settings.h"
+#include "game/state/scene_change.h"
 
 namespace {
-// Every menu exit waits this long with the loading object up.
-constexpr float kLeaveDelay = 2.0f;
 constexpr int kRatePromptVisit = 2;
 
 } // namespace
@@ -56,7 +55,7 @@ void functional::awake() {
     const int stored = language_index(nm::Prefs::get_string(keys::Language));
     lngNumber = stored < 0 ? 0 : stored;
     if (stored >= 0 && language != nullptr) {
-        language->text = languages()[static_cast<std::size_t>(stored)]->label;
+        language->text = languages()[static_cast<std::size_t>(stored)]->label();
     }
     const bool settings = nm::Prefs::get_int(keys::Settings) == 1;
     show(settingsButton, settings);
@@ -98,14 +97,15 @@ void functional::show_record() {
     set(unit, "hours.");
 }
 
-// The phone's back key quits from the menu, also while the loading object is up.
+// The phone's back key quits from the menu, but not once the menu is being left: a second
+// press meant for the screen before would quit the game.
 void functional::update() {
-    if (nm::Input::get_key_down(nm::Key::Escape)) {
+    if (nm::Input::get_key_down(nm::Key::Escape) && !SceneChange::under_way()) {
         Leave();
     }
     const LanguageTexts& lang = *languages()[static_cast<std::size_t>(lngNumber)];
     if (language != nullptr) {
-        language->text = lang.label;
+        language->text = lang.label();
     }
     nm::Prefs::set_string(keys::Language, lang.code);
 }
@@ -114,36 +114,33 @@ void functional::changeLng() {
     lngNumber = (lngNumber + 1) % static_cast<int>(languages().size());
 }
 
-void functional::leave_after(const char* handler) {
-    show(load, true);
-    invoke(handler, kLeaveDelay);
+void functional::leave_after(void (functional::*handler)()) {
+    SceneChange::leave(*this, load, handler, SceneChange::kWait);
 }
 
 void functional::Play() {
-    leave_after("load1");
+    leave_after(&functional::load1);
 }
 void functional::Info() {
-    leave_after("load4");
+    leave_after(&functional::load4);
 }
 void functional::Settings() {
-    leave_after("load5");
+    leave_after(&functional::load5);
 }
 void functional::Shopping() {
-    leave_after("load6");
+    leave_after(&functional::load6);
 }
 void functional::raiting() {
-    leave_after("load7");
+    leave_after(&functional::load7);
 }
 
 void functional::openCurrencyScene(int id) {
     // A button with an index the game does not have leaves the screen as it is.
-    if (nm::SceneManager::load_scene(id)) {
-        show(load, true);
-    }
+    SceneChange::leave_now(*this, load, id);
 }
 
+// No cover: no load follows, and a cover left up would take every press after it.
 void functional::Inst() {
-    show(load, true);
     open_page(ProductSettings::current().home_page);
 }
 

@@ -23,7 +23,7 @@ public:
     nm::Ref<nm::Object> settingsButton;
     nm::Ref<nm::Object> settingsText;
     nm::Ref<nm::Object> toMute;
-    // The loading object, shown before every scene change and before opening the home page.
+    // The loading object, shown before every scene change.
     nm::Ref<nm::Object> load;
     // The language button's caption.
     nm::Ref<nm::Text> language;
@@ -57,7 +57,7 @@ private:
     void awake() override;
     void start() override;
     void update() override;
-    void leave_after(const char* handler);
+    void leave_after(void (functional::*load)());
     void show_record();
     static void AdCallbackHandler(nm::ShowResult result);
 };

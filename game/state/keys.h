@@ -33,8 +33,11 @@ inline constexpr std::string_view food = "food";
 
 // Purchases and ads.
 inline constexpr std::string_view noads = "noads";
-// Store purchases reported but not granted yet, a count per product: kept on disk from the
-// report until the grant, so a grant survives leaving the store screen or a killed process.
+// The tokens of the latest store purchases granted, separated by spaces: a purchase the store
+// reports again (its acknowledgement was cut short) is acknowledged, never paid twice.
+inline constexpr std::string_view purchaseTokens = "purchaseTokens";
+// Earlier versions' count per product of store purchases reported but not granted yet; what
+// such a store still holds is granted once at the next start.
 inline std::string grant_pending(std::string_view product_id) {
     return "pending_" + std::string(product_id);
 }
@@ -48,6 +51,10 @@ inline constexpr std::string_view history = "history";
 inline constexpr std::string_view asked = "asked";
 // Our own: the look speed chosen on the settings screen, a factor on the touch and mouse look.
 inline constexpr std::string_view LookSensitivity = "LookSensitivity";
+// Our own: the captions of sound cues (1 on, 2 off, anything else: on while the sound is off)
+// and vibration (2 off, anything else on).
+inline constexpr std::string_view Captions = "Captions";
+inline constexpr std::string_view Vibration = "Vibration";
 
 // Records. "Day" is read by the records screen only.
 inline constexpr std::string_view Record = "Record";

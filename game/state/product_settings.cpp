@@ -113,7 +113,7 @@ nm::ServiceSettings ProductSettings::services() const {
     s.links = links();
     s.interstitial_load_seconds = interstitial_load_seconds;
     for (const auto& [name, listing] : products) {
-        s.products.push_back({{listing.id}, listing.title, listing.price});
+        s.products.push_back({{listing.id}, listing.title, listing.price, {}});
     }
     return s;
 }

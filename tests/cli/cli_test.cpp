@@ -101,6 +101,23 @@ TEST_F(Cli, BadArgumentsExitTwoWithAMessage) {
     }
 }
 
+// --help (or -h) prints the whole command line on stdout and starts nothing, even beside flags
+// that would start a run.
+TEST_F(Cli, HelpPrintsEveryFlagAndExitsZero) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--headless", "--scene", "1", "--help"}}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.code, 0) << args[0] << r.err;
+        EXPECT_EQ(r.out.rfind("usage: nightmaze ", 0), 0u) << r.out;
+        for (const char* flag : {"--headless", "--prefs PATH", "--scene N", "--script FILE",
+                                 "--dump-prefs", "--log FILE", "--screenshot PATH", "--frames N",
+                                 "--settings FILE", "--window WxH", "--safe-area L,T,R,B",
+                                 "--notch PX", "--autoplay", "--frame-stats WARMUP", "--help"}) {
+            EXPECT_NE(r.out.find(flag), std::string::npos) << flag << " missing from\n" << r.out;
+        }
+    }
+}
+
 TEST_F(Cli, BadScriptLinesExitTwoNamingTheLine) {
     struct Case {
         std::string script;
@@ -247,6 +264,11 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
         {"config/settings.json", kFolder, "start", "settings.json: is a folder"},
         {"scenes/catalogue.json", kFolder, "start", "catalogue.json: is a folder"},
         {"scenes/1_maze.json", kFolder, "scene", "1_maze.json: is a folder"},
+        {"config/texts/Ukr.json", R"({"language": "Мова"})", "start",
+         "Ukr.json: entry \"captions.ahead\": missing"},
+        {"config/texts/Esp.json", R"({"languag": "Idioma"})", "start",
+         "Esp.json: entry \"languag\": not an entry of the game"},
+        {"config/texts/Fra.json", kFolder, "start", "Fra.json: is a folder"},
     };
     for (const auto& c : cases) {
         const fs::path root = copy_data();
@@ -385,9 +407,10 @@ TEST_F(Cli, KilledMidWriteTheStoreOpensWithWrittenValues) {
 } // namespace
 
 // The program is one file: every part of the project is linked in, none is a shared library
-// beside it.
+// beside it, and it looks for no library in the build folder. Read from the program's dynamic
+// section, which is the same for any architecture (the arm64 program cannot be loaded here).
 TEST(Program, LinksNoLibraryOfTheProject) {
-    FILE* p = ::popen(("ldd " + std::string(NM_GAME)).c_str(), "r");
+    FILE* p = ::popen(("readelf --dynamic " + std::string(NM_GAME_BINARY)).c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string listing;
     char buf[512];
@@ -395,7 +418,7 @@ TEST(Program, LinksNoLibraryOfTheProject) {
         listing += buf;
     }
     ASSERT_EQ(::pclose(p), 0) << listing;
-    EXPECT_NE(listing.find("libSDL2"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Shared library: [libSDL2"), std::string::npos) << listing;
     EXPECT_EQ(listing.find("libnm_"), std::string::npos) << listing;
     EXPECT_EQ(listing.find(NM_BUILD_DIR), std::string::npos) << listing;
 }

@@ -59,6 +59,7 @@ const asRoot = process.getuid?.() === 0;
 const browser = await puppeteer.launch({
     executablePath: findChromium(),
     headless: 'new',
+    dumpio: !!process.env.NM_DUMPIO,
     args: [
         // A software WebGL 2, as on a machine without a GPU.
         '--use-angle=swiftshader', '--enable-unsafe-swiftshader',

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_device.h"
+#include "engine/audio/audio_system.h"
 #include "engine/audio/synth.h"
+#include "tests/support/scoped_context.h"
 
 #include <algorithm>
 #include <chrono>
@@ -193,6 +195,28 @@ TEST_F(DiskAudio, MusicPlays) {
         std::this_thread::sleep_for(600ms);
     }
     EXPECT_FALSE(silent(recording()));
+}
+
+// The music is made while the game starts: asked for before it is ready, it plays once it is,
+// unless it was stopped meanwhile.
+TEST_F(DiskAudio, MusicAskedForBeforeItIsMadeStartsWhenItIs) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped before it was made" : "left playing");
+        {
+            test::ScopedContext context;
+            AudioSystem audio(SoundOutput::Device);
+            const int channel = audio.play("menu_music", 1.0f, true, true);
+            EXPECT_TRUE(audio.is_playing(channel));
+            if (stopped) {
+                audio.stop(channel);
+            }
+            audio.finish_loading();
+            EXPECT_EQ(audio.is_playing(channel), !stopped);
+            std::this_thread::sleep_for(600ms);
+        }
+        EXPECT_EQ(silent(recording()), stopped);
+        std::filesystem::remove(path_);
+    }
 }
 
 TEST_F(DiskAudio, OneShotsEndAndLoopsKeepGoing) {

@@ -34,18 +34,47 @@ double seconds(const Clip& c) {
     return static_cast<double>(c.samples.size()) / c.sample_rate;
 }
 
+// What a clip is for sets how loud it is: a cue tells the player something happened; a soft
+// sound is the player's own body or a button; music plays under everything.
+enum class Level { Cue, Soft, Music };
+
 struct Expected {
     double min_seconds;
     double max_seconds;
+    Level level;
 };
 
 const std::map<std::string, Expected> kExpected = {
-    {"footstep1", {0.1, 0.3}}, {"footstep2", {0.1, 0.3}}, {"footstep3", {0.1, 0.3}},
-    {"footstep4", {0.1, 0.3}}, {"jump", {0.2, 0.5}},      {"land", {0.2, 0.5}},
-    {"pickup", {0.3, 0.7}},    {"shot", {0.2, 0.5}},      {"spider", {0.5, 1.2}},
-    {"purchase", {0.5, 1.2}},  {"click", {0.02, 0.1}},    {"menu_music", {15.5, 16.5}},
-    {"gate", {1.0, 2.0}},
+    {"footstep1", {0.1, 0.3, Level::Soft}},   {"footstep2", {0.1, 0.3, Level::Soft}},
+    {"footstep3", {0.1, 0.3, Level::Soft}},   {"footstep4", {0.1, 0.3, Level::Soft}},
+    {"jump", {0.2, 0.5, Level::Soft}},        {"land", {0.2, 0.5, Level::Soft}},
+    {"pickup", {0.3, 0.7, Level::Cue}},       {"shot", {0.2, 0.5, Level::Cue}},
+    {"spider", {0.5, 1.2, Level::Cue}},       {"purchase", {0.5, 1.2, Level::Cue}},
+    {"click", {0.02, 0.1, Level::Soft}},      {"menu_music", {15.5, 16.5, Level::Music}},
+    {"gate", {1.0, 2.0, Level::Cue}},         {"gate_open", {1.0, 2.0, Level::Cue}},
+    {"hurt", {0.2, 0.6, Level::Cue}},         {"scare", {0.5, 1.2, Level::Cue}},
+    {"spider_steps", {0.4, 1.0, Level::Cue}},
 };
+
+// Measured here on the samples as played: the RMS of the loudest 50 ms, in dBFS.
+double loudness_dbfs(const Clip& c) {
+    const auto window = static_cast<std::size_t>(c.sample_rate / 20);
+    std::vector<double> energy(c.samples.size() + 1, 0.0);
+    for (std::size_t i = 0; i < c.samples.size(); ++i) {
+        const double x = c.samples[i] / 32768.0;
+        energy[i + 1] = energy[i] + x * x;
+    }
+    double loudest = 0.0;
+    for (std::size_t end = std::min(window, c.samples.size()); end <= c.samples.size(); ++end) {
+        const std::size_t start = end >= window ? end - window : 0;
+        loudest = std::max(loudest, (energy[end] - energy[start]) / static_cast<double>(window));
+    }
+    return 10.0 * std::log10(loudest);
+}
+
+double peak_dbfs(const Clip& c) {
+    return 20.0 * std::log10(peak(c) / 32768.0);
+}
 
 TEST(Synth, MakesExactlyTheGameClipsAndTheSameBytesEachTime) {
     std::vector<std::string> names;
@@ -148,6 +177,33 @@ TEST(Synth, MenuMusicLoopsWithoutAJump) {
     };
     EXPECT_GT(loudest(s.begin(), s.begin() + edge), peak(music) / 4);
     EXPECT_GT(loudest(s.end() - edge, s.end()), peak(music) / 4);
+}
+
+// Levels that hold as a player hears them: nothing clips, every cue is within 3 dB of the
+// others so none drowns another or goes unheard, the body's and the buttons' sounds sit under
+// the cues, and the music is well under all of them.
+TEST(Synth, CuesShareOneLevelAndTheMusicStaysUnderThem) {
+    std::map<Level, std::pair<double, double>> range; // quietest, loudest
+    for (const Clip& c : clips()) {
+        SCOPED_TRACE(c.name);
+        const Level level = kExpected.at(c.name).level;
+        const double loud = loudness_dbfs(c);
+        EXPECT_LE(peak_dbfs(c), kMaxPeakDbfs + 0.01) << "clips";
+        // Room between the loudest moment and the peak: a sound squashed flat would have none.
+        EXPECT_GE(peak_dbfs(c) - loud, 3.0) << "squashed";
+        auto [it, first] = range.try_emplace(level, loud, loud);
+        it->second.first = std::min(it->second.first, loud);
+        it->second.second = std::max(it->second.second, loud);
+    }
+    const auto& cues = range.at(Level::Cue);
+    const auto& soft = range.at(Level::Soft);
+    const auto& music = range.at(Level::Music);
+    EXPECT_LE(cues.second - cues.first, 3.0)
+        << "cues from " << cues.first << " to " << cues.second << " dBFS";
+    EXPECT_GE(cues.first, -15.0) << "the quietest cue is hard to hear";
+    EXPECT_LE(soft.second - soft.first, 3.0);
+    EXPECT_GE(cues.first - soft.second, 3.0) << "a footstep as loud as a warning";
+    EXPECT_GE(cues.first - music.second, 8.0) << "the music covers the cues";
 }
 
 } // namespace

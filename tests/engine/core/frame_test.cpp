@@ -61,6 +61,8 @@ public:
         }
     }
     void note(const std::string& what) { journal().push_back(label + "." + what); }
+    // A public member that is not registered as a handler.
+    void unregistered() { note("unregistered"); }
     long links = 0;
 };
 
@@ -410,6 +412,34 @@ TEST_F(Frames, UnknownHandlerIsNotQueued) {
     frames(1);
     r.invoke("no_such_handler", 0.1f);
     EXPECT_EQ(rt->scheduler().size(), 0u);
+}
+
+// A delayed call named by member is the registered handler's: the name form sees and cancels it.
+TEST_F(Frames, InvokeByMemberIsTheRegisteredHandler) {
+    Log::set_capture(false);
+    Log::set_capture(true);
+    Recorder& r = make("r");
+    Recorder& other = make("other");
+    frames(1);
+    r.invoke(&Recorder::ping, 0.5f);
+    EXPECT_TRUE(r.is_invoking("ping"));
+    EXPECT_TRUE(r.is_invoking(&Recorder::ping));
+    EXPECT_FALSE(r.is_invoking(&Recorder::chain));
+    EXPECT_FALSE(other.is_invoking(&Recorder::ping));
+    EXPECT_EQ(frames_until([&] { return r.pings > 0; }), 30);
+    EXPECT_EQ(other.pings, 0);
+
+    r.invoke(&Recorder::ping, 0.5f);
+    r.cancel_invoke(&Recorder::ping);
+    EXPECT_FALSE(r.is_invoking("ping"));
+
+    // A member the class did not register is refused with a line that names the class.
+    r.invoke(&Recorder::unregistered, 0.1f);
+    EXPECT_EQ(rt->scheduler().size(), 0u);
+    EXPECT_EQ(Log::count_containing("Recorder that is not one of its registered handlers"), 1u);
+    frames(60);
+    EXPECT_EQ(r.pings, 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.unregistered"), 0);
 }
 
 TEST_F(Frames, RoutineResumesAtTheRightFrames) {

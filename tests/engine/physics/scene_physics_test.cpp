@@ -80,7 +80,7 @@ public:
             --steps;
             auto* cc = object().get_component<CharacterController>();
             flags_seen |= cc->move(motion);
-            grounded_steps += cc->isGrounded() ? 1 : 0;
+            grounded_steps += cc->is_grounded() ? 1 : 0;
         }
     }
 };
@@ -174,7 +174,7 @@ TEST_P(ControllerWalk, EndsWhereTheWorldLetsIt) {
         EXPECT_LE(p[axis], c.max[axis]) << "axis " << axis;
     }
     const auto* walker = o.get_component<Walker>();
-    EXPECT_EQ(o.get_component<CharacterController>()->isGrounded(), c.grounded_at_end);
+    EXPECT_EQ(o.get_component<CharacterController>()->is_grounded(), c.grounded_at_end);
     EXPECT_GE(walker->grounded_steps, c.min_grounded_steps);
     EXPECT_EQ(walker->flags_seen & c.flags_seen, c.flags_seen);
 }

@@ -1,14 +1,18 @@
 // The two platforms behind the host: headless (no window, no sound, input from scripts only)
 // and SDL's window (a surface of the phone's shape, a person to answer overlays).
 
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/gl_loader.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl_window.h"
 #include "tests/support/scoped_context.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,3 +51,34 @@ TEST(SdlPlatform, OpensAPhoneShapedWindowForAPerson) {
 }
 
 } // namespace
+
+// A pulse is always counted, reaches the motor clamped to [0, 1], and without haptics in the
+// context (a test, a tool) nothing runs and nothing is counted.
+TEST(Haptics, CountsEveryPulseAndHandsTheMotorAStrengthInRange) {
+    const nm::test::ScopedContext context;
+    nm::Events::reset();
+    nm::Haptics::pulse(0.5f, 100);
+    EXPECT_EQ(nm::Events::count("haptic.vibrate"), 0u);
+
+    std::vector<std::pair<float, int>> motor;
+    nm::Haptics haptics([&](float strength, int ms) { motor.emplace_back(strength, ms); });
+    const nm::ContextSlot<nm::Haptics> joined(haptics, &nm::EngineContext::haptics);
+    struct Case {
+        float strength;
+        int ms;
+        float felt;
+    };
+    for (const Case c : {Case{0.6f, 120, 0.6f}, Case{3.0f, 80, 1.0f}, Case{-1.0f, 50, 0.0f}}) {
+        motor.clear();
+        nm::Haptics::pulse(c.strength, c.ms);
+        ASSERT_EQ(motor.size(), 1u);
+        EXPECT_FLOAT_EQ(motor.front().first, c.felt);
+        EXPECT_EQ(motor.front().second, c.ms);
+    }
+    motor.clear();
+    nm::Haptics::pulse(1.0f, 0); // nothing to feel, but still asked for
+    EXPECT_TRUE(motor.empty());
+    EXPECT_EQ(nm::Events::count("haptic.vibrate"), 4u);
+    // The headless platform has no motor and says nothing of it.
+    nm::make_headless_platform(false)->vibrate(1.0f, 100);
+}

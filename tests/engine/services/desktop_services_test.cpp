@@ -7,9 +7,12 @@
 #include "engine/input/input.h"
 #include "engine/services/iap_button.h"
 #include "engine/services/services.h"
+#include "tests/engine/core/core_test_support.h"
 #include "tests/support/scoped_context.h"
 #include "tests/support/test_types.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -19,13 +22,27 @@
 namespace nm {
 namespace {
 
-// Hears completed purchases, as the store screen's script does.
-class Listener : public Behaviour, public PurchaseListener {
+// Hears completed purchases, as the game's granter does, and acknowledges them when told to.
+class Listener : public PurchaseListener {
 public:
     std::vector<std::string> heard;
-    void OnPurchaseComplete(const Product& product) override {
-        heard.push_back(product.definition.id + "|" + product.title + "|" + product.price);
+    std::vector<std::string> tokens;
+    std::string refuse; // the reason given for every purchase; empty: none refused
+    PurchaseService* acknowledge_to = nullptr; // acknowledges every purchase it hears there
+    int batches = 0;
+    void OnPurchasesComplete(std::span<const Product> purchases) override {
+        ++batches;
+        std::vector<std::string> done;
+        for (const Product& p : purchases) {
+            heard.push_back(p.definition.id + "|" + p.title + "|" + p.price);
+            tokens.push_back(p.transaction_id);
+            done.push_back(p.transaction_id);
+        }
+        if (acknowledge_to != nullptr) {
+            acknowledge_to->acknowledge(done);
+        }
     }
+    std::string refusal(std::string_view /*product_id*/) override { return refuse; }
 };
 
 constexpr Vec2 kScreen{1280.0f, 720.0f};
@@ -47,7 +64,7 @@ protected:
         ServicesSystem::Options options;
         options.auto_answer = auto_answer;
         options.interstitial_load_seconds = 0.5;
-        options.products = {{{"big_bag"}, "Big bag", "$4.99"}};
+        options.products = {{{"big_bag"}, "Big bag", "$4.99", {}}};
         services_.emplace(std::move(options));
         runtime_.add_subsystem(*services_);
         return *services_;
@@ -344,16 +361,22 @@ TEST_F(VideoTest, UnreadyOrCrowdedVideoFailsWithoutShowing) {
 class PurchaseTest : public ServicesTest {
 protected:
     Listener& listener() {
-        Object& o = runtime_.scene().create_object("Shop");
-        return o.add_component<Listener>();
+        services_->purchases().set_listener(&listener_);
+        return listener_;
     }
+    ~PurchaseTest() override {
+        if (services_) {
+            services_->purchases().set_listener(nullptr);
+        }
+    }
+    Listener listener_;
 };
 
 TEST_F(PurchaseTest, BuyReportsTheProductToTheListenerOnce) {
     start();
     Listener& l = listener();
     frames(1);
-    Purchases::start_purchase("big_bag");
+    EXPECT_EQ(Purchases::start_purchase("big_bag"), "");
     EXPECT_TRUE(Services::modal_open());
     EXPECT_TRUE(item("Big bag").has_value());
     EXPECT_TRUE(item("$4.99").has_value());
@@ -365,6 +388,8 @@ TEST_F(PurchaseTest, BuyReportsTheProductToTheListenerOnce) {
     click(buy);
     frames(5);
     EXPECT_EQ(l.heard, std::vector<std::string>{"big_bag|Big bag|$4.99"});
+    ASSERT_EQ(l.tokens.size(), 1u);
+    EXPECT_FALSE(l.tokens[0].empty());
     EXPECT_EQ(Events::count("purchase.complete big_bag"), 1u);
     EXPECT_EQ(Events::count("purchase.complete small_bag"), 0u);
     EXPECT_TRUE(Services::overlay(kScreen).empty());
@@ -392,12 +417,143 @@ TEST_F(PurchaseTest, AnsweringItselfTheSheetCancels) {
     EXPECT_FALSE(Services::modal_open());
 }
 
+TEST_F(PurchaseTest, TheBackKeyClosesTheSheetAndGoesNoFurther) {
+    start();
+    Listener& l = listener();
+    frames(1);
+    Purchases::start_purchase("big_bag");
+    frames(1);
+    Input::set_key(Key::Escape, true);
+    runtime_.frame(1.0 / 60.0);
+    // The screen under the sheet, running after the services, hears nothing of the key.
+    EXPECT_FALSE(Input::get_key_down(Key::Escape));
+    EXPECT_FALSE(Services::modal_open());
+    Input::end_frame();
+    Input::set_key(Key::Escape, false);
+    frames(1);
+    EXPECT_TRUE(l.heard.empty());
+    // Without a sheet the key is the screen's.
+    Input::set_key(Key::Escape, true);
+    runtime_.frame(1.0 / 60.0);
+    EXPECT_TRUE(Input::get_key_down(Key::Escape));
+}
+
+TEST_F(PurchaseTest, AListenerRefusalKeepsTheStoreFromAsking) {
+    start();
+    Listener& l = listener();
+    l.refuse = "full";
+    EXPECT_EQ(Purchases::start_purchase("big_bag"), "full");
+    EXPECT_FALSE(Services::modal_open());
+    EXPECT_EQ(Log::count_containing("purchase: big_bag refused: full"), 1u);
+}
+
 TEST_F(PurchaseTest, QaPurchaseReportsAtOnce) {
     ServicesSystem& s = start();
     Listener& l = listener();
-    s.purchases().complete("noads");
+    EXPECT_TRUE(s.purchases().complete("noads"));
     EXPECT_EQ(l.heard, std::vector<std::string>{"noads|noads|"});
     EXPECT_EQ(Events::count("purchase.complete noads"), 1u);
+}
+
+// The record of the account across runs: a purchase stays unacknowledged, and is reported again
+// to every listener that attaches, until its token is acknowledged.
+class PurchaseRecordTest : public ::testing::Test {
+protected:
+    PurchaseRecordTest() { Events::reset(); }
+    std::filesystem::path record() const { return folder_.write(".keep", "").parent_path() / "r"; }
+    test::ScopedContext context_;
+    test::ScratchFolder folder_;
+    DesktopContext desktop_;
+};
+
+TEST_F(PurchaseRecordTest, UnacknowledgedPurchasesComeAgainUntilAcknowledged) {
+    std::string first_token;
+    {
+        DesktopPurchases store(desktop_, {}, record());
+        Listener l;
+        store.set_listener(&l); // nothing waits yet: one empty report
+        EXPECT_EQ(l.batches, 1);
+        EXPECT_TRUE(l.heard.empty());
+        // A purchase with no listener waits in the record.
+        store.set_listener(nullptr);
+        EXPECT_TRUE(store.complete("big_bag"));
+        store.set_listener(&l);
+        ASSERT_EQ(l.heard, std::vector<std::string>{"big_bag|big_bag|"});
+        first_token = l.tokens[0];
+        EXPECT_TRUE(store.complete("big_bag"));
+        ASSERT_EQ(l.tokens.size(), 2u);
+        EXPECT_NE(l.tokens[1], first_token); // every purchase has a token of its own
+        store.acknowledge(std::vector<std::string>{l.tokens[1]});
+        store.set_listener(nullptr);
+    }
+    // The next start: the unacknowledged one again, with its token; the other not.
+    DesktopPurchases store(desktop_, {}, record());
+    Listener l;
+    l.acknowledge_to = &store;
+    store.set_listener(&l);
+    EXPECT_EQ(l.tokens, std::vector<std::string>{first_token});
+    store.set_listener(&l);
+    EXPECT_EQ(l.tokens, std::vector<std::string>{first_token});
+    EXPECT_TRUE(store.owns("big_bag"));
+    EXPECT_FALSE(store.owns("Big_bag"));
+    DesktopPurchases after(desktop_, {}, record());
+    Listener none;
+    after.set_listener(&none);
+    EXPECT_TRUE(none.heard.empty());
+    EXPECT_TRUE(after.owns("big_bag"));
+}
+
+TEST_F(PurchaseRecordTest, AnEarlierVersionsRecordStillOwnsItsProducts) {
+    folder_.write("r", "noads\n");
+    DesktopPurchases store(desktop_, {}, record());
+    Listener l;
+    store.set_listener(&l);
+    EXPECT_TRUE(store.owns("noads"));
+    EXPECT_TRUE(l.heard.empty());
+}
+
+TEST_F(PurchaseRecordTest, ARecordThatCannotBeWrittenRefusesThePurchase) {
+    const std::filesystem::path r = record();
+    DesktopPurchases store(desktop_, {}, r);
+    Listener l;
+    store.set_listener(&l);
+    // A folder where the record goes: nothing completes, nothing is left beside it.
+    std::filesystem::create_directories(r);
+    EXPECT_FALSE(store.complete("big_bag"));
+    EXPECT_TRUE(l.heard.empty());
+    EXPECT_EQ(Events::count("purchase.complete big_bag"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(r.string() + ".tmp"));
+    EXPECT_FALSE(store.owns("big_bag"));
+    // Once the record can be written again, so can a purchase.
+    std::filesystem::remove(r);
+    EXPECT_TRUE(store.complete("big_bag"));
+    EXPECT_EQ(l.heard.size(), 1u);
+}
+
+TEST_F(PurchaseRecordTest, AFailedBuySaysSoOnTheSheetAndChargesNothing) {
+    const std::filesystem::path r = record();
+    std::filesystem::create_directories(r);
+    DesktopPurchases store(desktop_, {}, r);
+    Listener l;
+    store.set_listener(&l);
+    store.start_purchase("big_bag");
+    store.hold_sheets(true);
+    EXPECT_TRUE(store.answer_sheet(true));
+    EXPECT_TRUE(store.sheet_open());
+    EXPECT_TRUE(l.heard.empty());
+    std::vector<OverlayItem> drawn;
+    store.draw(drawn);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(drawn.begin(), drawn.end(),
+                           [&](const OverlayItem& i) { return i.text == text; });
+    };
+    EXPECT_TRUE(has("The purchase could not be completed"));
+    EXPECT_TRUE(has("Close"));
+    EXPECT_FALSE(has("Buy"));
+    // Buy again is no longer on offer: the sheet only closes.
+    EXPECT_TRUE(store.answer_sheet(true));
+    EXPECT_FALSE(store.sheet_open());
+    EXPECT_TRUE(l.heard.empty());
 }
 
 TEST(IapButtonTest, SceneFilesNameItAndItsProduct) {

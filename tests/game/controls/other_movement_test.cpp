@@ -343,7 +343,7 @@ TEST_F(WalkerTest, HeldJumpKeepsJumpingWheneverTheFloorIsTouched) {
     float top = 0.0f;
     for (int i = 0; i < 150; ++i) { // three seconds
         frames(1);
-        const bool grounded = controls().controller->isGrounded();
+        const bool grounded = controls().controller->is_grounded();
         take_offs += was_grounded && !grounded ? 1 : 0;
         was_grounded = grounded;
         top = std::max(top, object("Walker").transform().position().y);
@@ -353,7 +353,7 @@ TEST_F(WalkerTest, HeldJumpKeepsJumpingWheneverTheFloorIsTouched) {
     EXPECT_GE(take_offs, 3);
     EXPECT_NEAR(top, 1.6f, 0.2f);
     frames(100);
-    EXPECT_TRUE(controls().controller->isGrounded());
+    EXPECT_TRUE(controls().controller->is_grounded());
     EXPECT_NEAR(controls().moveDirection.y, -20.0f * nm::kFixedStep, 1e-4f)
         << "reset on the ground, then one frame of gravity";
 }
@@ -362,7 +362,7 @@ TEST_F(WalkerTest, FallingSpeedBuildsUpUnderGravity) {
     open(kHighWalker);
     frames(24); // half a second since the first frame
     EXPECT_NEAR(controls().moveDirection.y, -10.0f, 1e-3f);
-    EXPECT_FALSE(controls().controller->isGrounded());
+    EXPECT_FALSE(controls().controller->is_grounded());
 }
 
 // ---- Force pusher -------------------------------------------------------------------------

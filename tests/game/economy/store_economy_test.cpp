@@ -1,5 +1,5 @@
-// The money displays, the durable record of a store purchase before its delayed grant, the
-// desktop store's record of the account, and the saturating gains of stored counts.
+// The money displays, the desktop store's record of the account, and the saturating gains of
+// stored counts.
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -8,7 +8,6 @@
 #include "engine/services/services.h"
 #include "engine/ui/text.h"
 #include "game/economy/CGHolder.h"
-#include "game/economy/RealShop.h"
 #include "game/state/keys.h"
 #include "game/state/stored_count.h"
 #include "tests/engine/core/core_test_support.h"
@@ -73,28 +72,6 @@ TEST_F(StoreEconomyTest, DisplaysShowTheStoredCountsEveryFrame) {
     EXPECT_EQ(text_of("B"), "-5");
     EXPECT_EQ(text_of("C"), "-5");
     EXPECT_EQ(text_of("D"), "1234567");
-}
-
-TEST_F(StoreEconomyTest, AReportedPurchaseIsOnDiskBeforeItsGrant) {
-    runtime_.load_scene_now(0);
-    frames(1);
-    services_.purchases().complete("big_bag");
-    EXPECT_EQ(store_->unflushed_count(), 0u);
-    {
-        // What a process killed now would find on its next start.
-        nm::PrefStore reopened(prefs_file());
-        EXPECT_EQ(reopened.get_int(keys::grant_pending("big_bag")), 1);
-        EXPECT_EQ(reopened.get_int(keys::money), 0);
-    }
-    frames(13); // 0.2 s
-    EXPECT_EQ(store_->get_int(keys::money), 1200);
-    EXPECT_EQ(store_->get_int(keys::grant_pending("big_bag")), 0);
-    // A pending count left on disk is granted as many times as it says, once each.
-    store_->set_int(keys::grant_pending("small_bag"), 2);
-    RealShop::grant_pending();
-    RealShop::grant_pending();
-    EXPECT_EQ(store_->get_int(keys::money), 1700);
-    EXPECT_EQ(store_->get_int(keys::skill), 2500);
 }
 
 TEST_F(StoreEconomyTest, TheDesktopStoreKeepsItsRecordAcrossRuns) {

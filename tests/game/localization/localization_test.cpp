@@ -1,6 +1,8 @@
 // The text tables and how a screen applies them: the stored language, the fallbacks for an
 // unrecognised code, the main menu's per-frame refresh and a list shorter than its table.
 
+#include "engine/core/json_file.h"
+#include "engine/core/registry.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
@@ -10,11 +12,16 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 ProductSettings settings() {
     ProductSettings s;
@@ -45,6 +52,7 @@ protected:
     Localization() : store_(folder_.write(".keep", "").parent_path() / "prefs.sqlite") {
         context_.use(&store_);
         ProductSettings::install(&settings_);
+        TextTables::install(&nm::test::game_texts());
     }
 
     // Opens a screen with "Language" = code and runs one frame.
@@ -66,41 +74,113 @@ protected:
     std::unique_ptr<nm::Runtime> runtime_;
 };
 
-TEST(TextTables, EveryLanguageFillsTheSamePositions) {
-    for (const LanguageTexts* lang : languages()) {
+// The tables as the program reads them from config/texts.
+class TextTablesTest : public ::testing::Test {
+protected:
+    TextTablesTest() {
+        ProductSettings::install(&settings_);
+        TextTables::install(&nm::test::game_texts());
+    }
+    static const LanguageTexts& lang(std::string_view code) { return *language_texts(code); }
+
+    nm::test::ScopedContext context_;
+    ProductSettings settings_ = settings();
+};
+
+TEST_F(TextTablesTest, EveryLanguageFillsTheSamePositions) {
+    for (const LanguageTexts* l : languages()) {
         for (std::size_t t = 0; t < tables::kCount; ++t) {
-            EXPECT_EQ(lang->tables[t].size(), texts_Eng().tables[t].size())
-                << lang->code << " table " << t;
+            EXPECT_EQ(l->tables[t].size(), lang("Eng").tables[t].size())
+                << l->code << " table " << t;
         }
     }
     EXPECT_EQ(language_index("Eng"), 0);
     EXPECT_EQ(language_index("Fra"), 3);
     EXPECT_EQ(language_index("fra"), -1) << "codes are case-sensitive";
     EXPECT_EQ(language_texts(""), nullptr);
+    EXPECT_EQ(lang("Ukr").label(), "Мова: Українська");
 }
 
-TEST(TextTables, UkrainianLoadingLabelDiffersBetweenScreens) {
-    const LanguageTexts& ukr = texts_Ukr();
+TEST_F(TextTablesTest, UkrainianLoadingLabelDiffersBetweenScreens) {
+    const LanguageTexts& ukr = lang("Ukr");
     EXPECT_EQ(ukr.tables[tables::MainMenu][5].text, "ЗАВАНТАЖЕННЯ...");
     EXPECT_EQ(ukr.tables[tables::Maze][3].text, "ЗАВАНТАЖЕННЯ...");
     EXPECT_EQ(ukr.tables[tables::Home][0].text, "ЗАВАНТАЖЕННЯ...");
     EXPECT_EQ(ukr.tables[tables::Settings][4].text, "Завантаження...");
     EXPECT_EQ(ukr.tables[tables::Info][8].text, "Завантаження...");
     EXPECT_EQ(ukr.tables[tables::Shop][tables::kShopLoading].text, "Завантаження...");
-    EXPECT_EQ(texts_Eng().tables[tables::Shop][tables::kShopLoading].text, "LOADING...");
+    EXPECT_EQ(lang("Eng").tables[tables::Shop][tables::kShopLoading].text, "LOADING...");
 }
 
-TEST(TextTables, SequelLineQuotesTheSequelTitle) {
-    const nm::test::ScopedContext context;
-    const ProductSettings s = settings();
-    ProductSettings::install(&s);
-    EXPECT_EQ(resolve(texts_Eng().tables[tables::Rescue][2], texts_Eng()),
+TEST_F(TextTablesTest, SequelLineQuotesTheSequelTitle) {
+    EXPECT_EQ(resolve(lang("Eng").tables[tables::Rescue][2], lang("Eng")),
               "The adventure will continue in 'sequel Eng'");
-    EXPECT_EQ(resolve(texts_Ukr().tables[tables::Rescue][2], texts_Ukr()),
+    EXPECT_EQ(resolve(lang("Ukr").tables[tables::Rescue][2], lang("Ukr")),
               "Пригода продовжиться в \n'sequel Ukr'");
-    EXPECT_EQ(resolve(texts_Fra().tables[tables::MainMenu][2], texts_Fra()), "title Fra");
-    EXPECT_EQ(resolve(texts_Esp().tables[tables::MainMenu][1], texts_Esp()), "subtitle Esp");
-    EXPECT_EQ(resolve(texts_Esp().tables[tables::Info][7], texts_Esp()), std::nullopt);
+    EXPECT_EQ(resolve(lang("Fra").tables[tables::MainMenu][2], lang("Fra")), "title Fra");
+    EXPECT_EQ(resolve(lang("Esp").tables[tables::MainMenu][1], lang("Esp")), "subtitle Esp");
+    EXPECT_EQ(resolve(lang("Esp").tables[tables::Info][7], lang("Esp")), std::nullopt);
+}
+
+// A translator's slip in one file stops the start with the file and the entry named; the
+// other files are the game's own.
+TEST(TextFiles, AMissingExtraOrMalformedEntryNamesTheFileAndTheEntry) {
+    struct Case {
+        const char* code;
+        std::function<void(nlohmann::json&)> edit;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"Ukr", [](auto& j) { j["maze"].erase("death"); },
+         "Ukr.json: entry \"maze.death\": missing"},
+        {"Esp", [](auto& j) { j.erase("intro"); }, "Esp.json: entry \"intro.line1\": missing"},
+        {"Fra", [](auto& j) { j["maze"]["deth"] = "x"; },
+         "Fra.json: entry \"maze.deth\": not an entry of the game"},
+        {"Eng", [](auto& j) { j["credits"] = "x"; },
+         "Eng.json: entry \"credits\": not an entry of the game"},
+        {"Eng", [](auto& j) { j["shop"]["map"] = ""; },
+         "Eng.json: entry \"shop.map\": must be a non-empty text"},
+        {"Ukr", [](auto& j) { j["menu"]["hint"] = 5; },
+         "Ukr.json: entry \"menu.hint\": must be a non-empty text"},
+        {"Esp",
+         [](auto& j) {
+             j["home"]["leave"] = {{"text", "Salir"}};
+         },
+         "Esp.json: entry \"home.leave\": must be a non-empty text"},
+        {"Fra", [](auto& j) { j = nlohmann::json::array(); },
+         "Fra.json: the file must hold a JSON object"},
+    };
+    for (const Case& c : cases) {
+        nm::test::ScratchFolder folder;
+        fs::path dir;
+        for (const char* code : kLanguages) {
+            nlohmann::json j =
+                nm::read_json_file(fs::path("config/texts") / (std::string(code) + ".json"), "");
+            if (std::string_view(code) == c.code) {
+                c.edit(j);
+            }
+            dir = folder.write(std::string(code) + ".json", j.dump()).parent_path();
+        }
+        try {
+            (void)TextTables::load(dir);
+            ADD_FAILURE() << c.message << ": loaded";
+        } catch (const nm::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(TextFiles, AMissingFileIsNamed) {
+    nm::test::ScratchFolder folder;
+    const fs::path dir =
+        folder.write("Eng.json", nm::read_json_file("config/texts/Eng.json", "").dump())
+            .parent_path();
+    try {
+        (void)TextTables::load(dir);
+        ADD_FAILURE() << "loaded without Ukr.json";
+    } catch (const nm::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("Ukr.json"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(Localization, ScreensApplyTheStoredLanguage) {

@@ -22,7 +22,7 @@ namespace {
 // A player that trips triggers, a door, a restart volume, a teleporter with its point, a
 // loose body, the info timer (inactive until a test wants it) and a spinning pickup.
 constexpr const char* kHome = R"({"objects": [
-    {"name": "Player", "position": [0, 1, 0], "components": [
+    {"name": "Player", "tag": "Player", "position": [0, 1, 0], "components": [
         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
         {"type": "SphereCollider", "radius": 0.4},
         {"type": "ontrig2", "loadCnt": "Loading"}]},
@@ -35,6 +35,14 @@ constexpr const char* kHome = R"({"objects": [
         {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
         {"type": "Teleporter", "point": "Far"}]},
     {"name": "Far", "position": [50, 3, 50]},
+    {"name": "PlayerPad", "position": [-20, 1, 20], "components": [
+        {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": true},
+        {"type": "Teleporter", "point": "Away", "playerOnly": true}]},
+    {"name": "Away", "position": [-50, 3, -50]},
+    {"name": "Bolt", "position": [30, 1, 30], "components": [
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false}],
+     "children": [{"name": "BoltTrail", "position": [0, 0, -0.5], "components": [
+        {"type": "BoxCollider", "size": [0.2, 0.2, 1], "isTrigger": true}]}]},
     {"name": "Crate", "position": [0, 1, 30], "components": [
         {"type": "Rigidbody", "useGravity": false},
         {"type": "SphereCollider", "radius": 0.4}]},
@@ -124,6 +132,27 @@ TEST_F(HomeTimersTest, ATeleporterSetsDownABodyAtItsPointWithoutItsMotion) {
     object("Player").transform().set_position({0, 1, 20});
     frames(3);
     EXPECT_NEAR(object("Player").transform().position().x, 50.0f, 1e-3f);
+}
+
+// A body whose trigger is on a child (the gun's shot) travels whole; a player-only teleporter
+// leaves every other body where it is.
+TEST_F(HomeTimersTest, ATeleporterMovesABodyWholeAndAPlayerOnlyOneMovesNothingElse) {
+    object("Bolt").transform().set_position({0, 1, 20});
+    frames(3);
+    EXPECT_NEAR(glm::distance(object("Bolt").transform().position(), nm::Vec3(50, 3, 50)), 0.0f,
+                1e-3f);
+    EXPECT_NEAR(
+        glm::distance(object("BoltTrail").transform().local_position(), nm::Vec3(0, 0, -0.5f)),
+        0.0f, 1e-4f);
+
+    object("Bolt").transform().set_position({-20, 1, 20});
+    object("Crate").transform().set_position({-20, 1.5f, 20});
+    frames(3);
+    EXPECT_NEAR(object("Bolt").transform().position().x, -20.0f, 1e-3f);
+    EXPECT_NEAR(object("Crate").transform().position().x, -20.0f, 1e-3f);
+    object("Player").transform().set_position({-20, 1, 20});
+    frames(3);
+    EXPECT_NEAR(object("Player").transform().position().x, -50.0f, 1e-3f);
 }
 
 TEST_F(HomeTimersTest, TheInfoTimerWaitsNineSecondsOfGameTime) {

@@ -10,6 +10,7 @@
 #include "game/maze/walls.h"
 #include "game/state/keys.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ protected:
         : store_(folder_.write(".keep", "").parent_path() / "prefs.sqlite"),
           runtime_(folder_.catalogue({kScene})) {
         context_.use(&store_);
+        TextTables::install(&nm::test::game_texts());
     }
 
     void open(int hour) {

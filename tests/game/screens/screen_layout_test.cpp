@@ -18,6 +18,7 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,7 @@ protected:
               nm::SceneCatalogue::load(fs::path(NM_SOURCE_DIR) / "scenes" / "catalogue.json")) {
         context_.use(&store_);
         ProductSettings::install(&settings_);
+        TextTables::install(&nm::test::game_texts());
         runtime_.add_subsystem(services_);
         runtime_.add_subsystem(ui_);
         runtime_.add_subsystem(physics_);

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
+#include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 #include "tests/support/test_services.h"
 
@@ -123,6 +124,7 @@ protected:
         settings_ = ProductSettings::load("config/settings.json");
         context_.use(store_.get());
         ProductSettings::install(&settings_);
+        TextTables::install(&nm::test::game_texts());
     }
     void TearDown() override {
         context_.use(nullptr);
