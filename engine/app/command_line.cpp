@@ -1,5 +1,7 @@
 #include "engine/app/command_line.h"
 
+#include "engine/core/json_file.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -13,7 +15,7 @@ int parse_count(const std::string& flag, const std::string& value, int min) {
     auto [p, ec] = std::from_chars(value.data(), end, v);
     if (ec != std::errc() || p != end || v < min) {
         throw UsageError(flag + " needs a whole number of at least " + std::to_string(min) +
-                         ", got \"" + value + "\"");
+                         ", got " + text_excerpt(value));
     }
     return v;
 }
@@ -39,7 +41,7 @@ std::vector<int> parse_numbers(const std::string& flag, const std::string& value
         start = end + 1;
     }
     if (out.size() != count) {
-        throw UsageError(flag + " needs " + shape + ", got \"" + value + "\"");
+        throw UsageError(flag + " needs " + shape + ", got " + text_excerpt(value));
     }
     return out;
 }
@@ -68,6 +70,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             }
             return args[++i];
         };
+        // An empty path would name no file at all (SQLite makes a throw-away store of one).
+        auto path = [&]() -> const std::string& {
+            const std::string& v = value();
+            if (v.empty()) {
+                throw UsageError(a + " needs a file path, got \"\"");
+            }
+            return v;
+        };
         if (a == "--headless") {
             c.headless = true;
         } else if (a == "--autoplay") {
@@ -77,19 +87,19 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         } else if (a == "--help" || a == "-h") {
             c.help = true;
         } else if (a == "--prefs") {
-            c.prefs = value();
+            c.prefs = path();
         } else if (a == "--scene") {
             c.scene = parse_count(a, value(), 0);
         } else if (a == "--script") {
-            c.script = value();
+            c.script = path();
         } else if (a == "--log") {
-            c.log = value();
+            c.log = path();
         } else if (a == "--screenshot") {
-            c.screenshot = value();
+            c.screenshot = path();
         } else if (a == "--frames") {
             c.frames = parse_count(a, value(), 1);
         } else if (a == "--settings") {
-            c.settings = value();
+            c.settings = path();
         } else if (a == "--window") {
             const auto v = parse_numbers(a, value(), 'x', 2, 1, "a size WxH");
             c.window = std::pair{v[0], v[1]};
@@ -102,7 +112,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             // A landscape phone turned left has its notch on the left edge.
             c.safe_area = {parse_count(a, value(), 0), 0, 0, 0};
         } else {
-            throw UsageError("unknown argument \"" + a + "\"");
+            throw UsageError("unknown argument " + text_excerpt(a));
         }
     }
     if (c.autoplay && (c.script || c.frames)) {

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/register_types.h"
 #include "engine/core/engine_context.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/sdl_window.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs_subsystem.h"
+#include "engine/prefs/store_lock.h"
 #include "engine/qa/autopilot.h"
 #include "engine/qa/autoplay.h"
 #include "engine/qa/scenario.h"
@@ -175,8 +177,9 @@ public:
     }
 
     // The exit code, or nothing when the platform runs the frames from now on (the page's
-    // animation frames): then the host must outlive the call.
-    std::optional<int> run() {
+    // animation frames): then the host must outlive the call. `commands` is the script, read
+    // once before the host was made (a pipe cannot be re-read).
+    std::optional<int> run(const std::vector<ScenarioCommand>& commands) {
         services_.purchases().set_listener(purchase_listener_);
         runtime_.load_scene_now(cl_.scene);
         int code = 0;
@@ -185,7 +188,6 @@ public:
             add_ui_commands(runner, [this] { run_frame(); });
             add_service_commands(runner);
             add_autopilot_commands(runner);
-            const auto commands = parse_scenario_file(*cl_.script);
             if (cl_.autoplay) {
                 const AutoplayEnd end = autoplay(runner, commands);
                 std::cout << (end == AutoplayEnd::TakenOver ? "autoplay: taken over"
@@ -392,6 +394,12 @@ private:
     bool platform_loop_ = false;
 };
 
+// One line on stderr, cut short: a hostile file or script may put megabytes into a name.
+void report(std::string_view message) {
+    constexpr std::size_t kMaxMessage = 2000;
+    std::cerr << "nightmaze: " << cut_text(message, kMaxMessage) << '\n';
+}
+
 } // namespace
 
 int run_host(int argc, char** argv, const GameDescription& game) {
@@ -423,8 +431,9 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         }
         Log::set_capture(cl.script.has_value());
         // Fail on a broken script before anything else runs.
+        std::vector<ScenarioCommand> script;
         if (cl.script) {
-            (void)parse_scenario_file(*cl.script);
+            script = parse_scenario_file(*cl.script);
         }
         std::unique_ptr<Platform> platform;
         try {
@@ -443,15 +452,20 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         }
         const auto root =
             find_data_folder(platform->program_folder(), std::getenv("NIGHTMAZE_DATA"));
+        const bool fresh_demo = cl.autoplay && !cl.prefs;
         if (cl.autoplay) {
             cl.script = root / "config" / "autoplay.scn";
-            (void)parse_scenario_file(*cl.script);
-            if (!cl.prefs) {
-                // A fresh install: no store, and no record of the store's purchases beside it.
-                cl.prefs = autoplay_prefs_path();
-                PrefStore::remove_files(*cl.prefs);
-                std::filesystem::remove(purchase_record_path(*cl.prefs));
-            }
+            script = parse_scenario_file(*cl.script);
+        }
+        if (fresh_demo) {
+            cl.prefs = autoplay_prefs_path();
+        }
+        // Held until the process ends, before anything touches the store's files.
+        const StoreLock lock(prefs_file(cl, *platform));
+        if (fresh_demo) {
+            // A fresh install: no store, and no record of the store's purchases beside it.
+            PrefStore::remove_files(*cl.prefs);
+            std::filesystem::remove(purchase_record_path(*cl.prefs));
         }
         const ServiceSettings settings =
             game.load_settings(cl.settings ? *cl.settings : root / "config" / "settings.json");
@@ -465,7 +479,7 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         }
         auto host = std::make_unique<Host>(cl, *platform, std::move(catalogue), settings,
                                            game.purchase_listener);
-        if (const std::optional<int> code = host->run()) {
+        if (const std::optional<int> code = host->run(script)) {
             return *code;
         }
         // The page's animation frames run the game from now on, after this returns: the host
@@ -476,14 +490,13 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         (void)context.release();
         return 0;
     } catch (const ScriptError& e) {
-        std::cerr << "nightmaze: " << (cl.script ? cl.script->string() + ": " : "") << e.what()
-                  << '\n';
+        report(cl.script ? cl.script->string() + ": " + e.what() : e.what());
         return 2;
     } catch (const DataError& e) {
-        std::cerr << "nightmaze: " << e.what() << '\n';
+        report(e.what());
         return 3;
     } catch (const std::exception& e) {
-        std::cerr << "nightmaze: " << e.what() << '\n';
+        report(e.what());
         return 2;
     }
 }

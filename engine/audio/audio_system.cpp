@@ -69,10 +69,8 @@ AudioSystem* AudioSystem::current(CallSite where) {
 int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music,
                       const Object* from) {
     auto it = clips_.find(clip);
-    // std::find, not std::ranges::find: the browser build's standard library has no ranges.
-    const auto& names = clip_names();
     const bool pending = it == clips_.end() && music_.valid() &&
-                         std::find(names.begin(), names.end(), clip) != names.end();
+                         std::ranges::find(clip_names(), clip) != clip_names().end();
     if (pending && music) {
         Events::record("sound.play " + std::string(clip));
         wanted_music_ = clip;

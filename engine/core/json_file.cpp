@@ -1,22 +1,16 @@
 #include "engine/core/json_file.h"
 
+#include "engine/core/input_file.h"
 #include "engine/core/registry.h"
-
-#include <fstream>
-#include <system_error>
 
 namespace nm {
 
 using nlohmann::json;
 
 json read_json_file(const std::filesystem::path& file, const std::string& what) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
-        throw DataError(file.string() + ": is a folder, not " + what);
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw DataError(file.string() + ": cannot open " + what);
+    std::string text;
+    if (auto problem = read_regular_file(file, kMaxJsonFileBytes, text)) {
+        throw DataError(file.string() + ": " + *problem + "; expected " + what);
     }
     // The parser itself keeps its own stack; the limit protects everything that walks the value.
     const json::parser_callback_t limit_depth = [&](int depth, json::parse_event_t, json&) {
@@ -27,7 +21,7 @@ json read_json_file(const std::filesystem::path& file, const std::string& what) 
         return true;
     };
     try {
-        return json::parse(in, limit_depth);
+        return json::parse(text, limit_depth);
     } catch (const json::exception& e) {
         // Parse errors, and numbers beyond double range (out_of_range), both name the file.
         throw DataError(file.string() + ": not valid JSON: " + e.what());
@@ -48,19 +42,20 @@ std::string json_excerpt(const json& value, std::size_t limit) {
 }
 
 std::string text_excerpt(std::string_view text, std::size_t limit) {
-    std::string out(1, '"');
+    return '"' + cut_text(text, limit) + '"';
+}
+
+std::string cut_text(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) {
-        out += text;
-    } else {
-        // Cut on a character boundary so the message stays valid UTF-8.
-        std::size_t end = limit;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) {
-            --end;
-        }
-        out += text.substr(0, end);
-        out += "...";
+        return std::string(text);
     }
-    out += '"';
+    // Cut on a character boundary so the message stays valid UTF-8.
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) {
+        --end;
+    }
+    std::string out(text.substr(0, end));
+    out += "...";
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Reading the game's JSON data files: every problem with the file itself (missing, a folder,
-// not JSON, nested too deeply, a number beyond double range) is a DataError naming the file.
+// Reading the game's JSON data files: every problem with the file itself (missing, a folder or
+// anything else that is not a regular file, too large, not JSON, nested too deeply, a number
+// beyond double range) is a DataError naming the file.
 
 #include <cstddef>
 #include <filesystem>
@@ -13,6 +14,8 @@ namespace nm {
 // Deeper than any data file needs, and shallow enough that the recursive walks over a value
 // (copies, dumps, the loaders) stay far from the end of the stack.
 inline constexpr int kMaxJsonDepth = 64;
+// Far above the largest scene, and small enough to hold in memory at once.
+inline constexpr std::size_t kMaxJsonFileBytes = 16U << 20U;
 
 // `what` names the kind of file in the messages ("the scene catalogue").
 nlohmann::json read_json_file(const std::filesystem::path& file, const std::string& what);
@@ -21,5 +24,7 @@ nlohmann::json read_json_file(const std::filesystem::path& file, const std::stri
 // field. Strings come back quoted.
 std::string json_excerpt(const nlohmann::json& value, std::size_t limit = 60);
 std::string text_excerpt(std::string_view text, std::size_t limit = 60);
+// The same, unquoted: for whole messages, which may quote such a name.
+std::string cut_text(std::string_view text, std::size_t limit);
 
 } // namespace nm

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 
@@ -19,7 +20,7 @@ namespace nm {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 // The oldest line waiting in the buffer is written once it is this old.
 constexpr auto kFlushAge = std::chrono::seconds(1);
 constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -30,6 +31,43 @@ int g_fd = -1;
 char g_buffer[kBufferSize];
 std::size_t g_used = 0;
 
+// Set once a write to the file failed (a full disk), so that it is said once, not per line.
+bool g_write_failed = false;
+
+// Says on stderr, once, that the log lost lines; nothing but write(2), as a fatal signal may
+// be what flushes.
+void report_write_failure(int error) {
+    if (std::exchange(g_write_failed, true)) {
+        return;
+    }
+    constexpr std::string_view kStart = "nightmaze: cannot write the log file (";
+    // Named here, not by strerror: this may run in a signal handler.
+    std::string_view why = "write failed";
+    switch (error) {
+    case ENOSPC:
+        why = "No space left on device";
+        break;
+    case EDQUOT:
+        why = "Disk quota exceeded";
+        break;
+    case EFBIG:
+        why = "File too large";
+        break;
+    case EIO:
+        why = "Input/output error";
+        break;
+    case EPIPE:
+        why = "nothing reads it any more";
+        break;
+    default:
+        break;
+    }
+    constexpr std::string_view kEnd = "); its lines are lost from here on\n";
+    for (const std::string_view part : {kStart, why, kEnd}) {
+        (void)!::write(STDERR_FILENO, part.data(), part.size());
+    }
+}
+
 void write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -37,6 +75,7 @@ void write_all(int fd, const char* data, std::size_t size) {
             continue;
         }
         if (n <= 0) {
+            report_write_failure(n < 0 ? errno : ENOSPC);
             return;
         }
         data += n;
@@ -154,10 +193,18 @@ void Log::set_file(const std::filesystem::path& path) {
     if (g_fd >= 0) {
         ::close(g_fd);
     }
-    g_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Non-blocking, so that a fifo nobody reads is refused at once instead of hanging; the
+    // writes themselves block as usual.
+    g_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
     if (g_fd < 0) {
-        throw std::runtime_error("cannot open the log file \"" + path.string() + "\"");
+        const int error = errno;
+        throw std::runtime_error("cannot open the log file \"" + path.string() + "\" (" +
+                                 (error == ENXIO ? std::string("a fifo that nothing reads")
+                                                 : std::string(std::strerror(error))) +
+                                 ")");
     }
+    ::fcntl(g_fd, F_SETFL, ::fcntl(g_fd, F_GETFL) & ~O_NONBLOCK);
+    g_write_failed = false;
     s.oldest_unwritten.reset();
     install_crash_flush();
 }

@@ -163,11 +163,17 @@ HandlerBinding FieldReader<HandlerBinding>::read(const nlohmann::json& j, FieldC
     if (!j.is_object() || !j.contains("object") || !j.contains("handler")) {
         ctx.fail(R"(expected {"object": NAME, "handler": "Class.method"}, got )" + json_excerpt(j));
     }
+    for (const auto& [key, value] : j.items()) {
+        if (key != "object" && key != "handler" && key != "arg") {
+            ctx.fail("unknown entry " + text_excerpt(key) +
+                     R"( (expected "object", "handler", "arg"))");
+        }
+    }
     Object& target = ctx.object_named(FieldReader<std::string>::read(j["object"], ctx));
     const std::string full = FieldReader<std::string>::read(j["handler"], ctx);
     const auto dot = full.find('.');
     if (dot == std::string::npos) {
-        ctx.fail("handler \"" + full + "\" must be written Class.method");
+        ctx.fail("handler " + text_excerpt(full) + " must be written Class.method");
     }
     const std::string cls = full.substr(0, dot);
     const std::string method = full.substr(dot + 1);
@@ -175,23 +181,23 @@ HandlerBinding FieldReader<HandlerBinding>::read(const nlohmann::json& j, FieldC
         if (c->type() != nullptr && c->type()->name == cls) {
             const HandlerInfo* h = c->type()->handler(method);
             if (h == nullptr) {
-                ctx.fail("class \"" + cls + "\" has no handler \"" + method + "\"");
+                ctx.fail("class " + text_excerpt(cls) + " has no handler " + text_excerpt(method));
             }
             HandlerBinding b{c.get(), h, 0};
             if (j.contains("arg")) {
                 if (!h->takes_int) {
-                    ctx.fail("handler \"" + full + "\" takes no argument");
+                    ctx.fail("handler " + text_excerpt(full) + " takes no argument");
                 }
                 b.arg = FieldReader<int>::read(j["arg"], ctx);
             }
             if (h->takes_scene && !ctx.has_scene(b.arg)) {
-                ctx.fail("handler \"" + full + "\": the game has no scene " +
+                ctx.fail("handler " + text_excerpt(full) + ": the game has no scene " +
                          std::to_string(b.arg));
             }
             return b;
         }
     }
-    ctx.fail("object \"" + target.name() + "\" has no component \"" + cls + "\"");
+    ctx.fail("object " + text_excerpt(target.name()) + " has no component " + text_excerpt(cls));
 }
 
 } // namespace nm

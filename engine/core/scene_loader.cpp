@@ -43,6 +43,9 @@ public:
                 fail("unknown entry " + text_excerpt(key));
             }
         }
+        if (doc.contains("name") && !doc["name"].is_string()) {
+            fail("\"name\" must be a string, got " + json_excerpt(doc["name"]));
+        }
         take_environment(doc);
         create_list(list_at(doc, "objects"), nullptr, file_);
         if (doc.contains("templates")) {
@@ -99,8 +102,15 @@ private:
     }
 
     void include(const json& entry, Object* parent) {
+        where_ = "";
         if (!entry["include"].is_string()) {
             fail("\"include\" must name a file");
+        }
+        for (const auto& [key, value] : entry.items()) {
+            if (key != "include") {
+                fail("include " + json_excerpt(entry["include"]) + ": unknown entry " +
+                     text_excerpt(key));
+            }
         }
         const auto path = current_file_.parent_path() / entry["include"].get<std::string>();
         if (++include_depth_ > 8) {
@@ -114,7 +124,7 @@ private:
         }
         for (const auto& [key, value] : doc.items()) {
             if (key != "objects" && key != "environment") {
-                throw DataError(path.string() + ": unknown entry \"" + key + "\"");
+                throw DataError(path.string() + ": unknown entry " + text_excerpt(key));
             }
         }
         const auto saved = current_file_;

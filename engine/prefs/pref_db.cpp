@@ -1,5 +1,7 @@
 #include "engine/prefs/pref_db.h"
 
+#include "engine/core/input_file.h"
+
 #include <array>
 #include <bit>
 #include <cctype>
@@ -23,18 +25,6 @@ constexpr std::string_view kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY K
                                           "svalue TEXT)";
 constexpr std::string_view kUpsert =
     "INSERT OR REPLACE INTO prefs(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5)";
-
-// Column name, declared type and primary-key flag of the table as kCreateTable makes it.
-struct Column {
-    std::string_view name;
-    std::string_view type;
-    int pk;
-};
-constexpr std::array<Column, 5> kColumns = {{{"key", "TEXT", 1},
-                                             {"type", "INTEGER", 0},
-                                             {"ivalue", "INTEGER", 0},
-                                             {"fvalue", "REAL", 0},
-                                             {"svalue", "TEXT", 0}}};
 
 // The stored codes of the value types; they are part of the file format.
 constexpr int kIntCode = 0;
@@ -168,23 +158,15 @@ Result check_schema(sqlite3* db, const std::filesystem::path& file, bool create)
     if (all != table + index) {
         return damaged("foreign tables, indexes, views or triggers");
     }
-    Stmt stmt;
-    if (prepare(db,
-                "SELECT name, type, pk, \"notnull\" FROM pragma_table_info('prefs') ORDER BY cid",
-                stmt)) {
+    // SQLite keeps a table's definition as it was written: ours, to the letter, rules out a
+    // CHECK that would refuse our writes, WITHOUT ROWID or STRICT tables, and columns beyond
+    // ours (hidden or generated ones too).
+    std::vector<std::string> definition;
+    if (query_column(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'",
+                     definition)) {
         return failure_of(db, file);
     }
-    std::size_t column = 0;
-    while (sqlite3_step(stmt.get()) == SQLITE_ROW) {
-        if (column == kColumns.size() || column_text(stmt.get(), 0) != kColumns[column].name ||
-            column_text(stmt.get(), 1) != kColumns[column].type ||
-            sqlite3_column_int(stmt.get(), 2) != kColumns[column].pk ||
-            sqlite3_column_int(stmt.get(), 3) != (column < 2 ? 1 : 0)) {
-            return damaged("unexpected table layout");
-        }
-        ++column;
-    }
-    if (column != kColumns.size()) {
+    if (definition.size() != 1 || definition.front() != kCreateTable) {
         return damaged("unexpected table layout");
     }
     return std::nullopt;
@@ -363,6 +345,15 @@ std::string quoted(const std::filesystem::path& path) {
     return out;
 }
 
+// A device, a fifo or a folder is never a store: opening a fifo would hang, and moving a device
+// "aside" would take it from everyone else on the machine.
+void refuse_unless_regular(const std::filesystem::path& file) {
+    if (const auto kind = not_regular_file(file)) {
+        throw PrefFileRefused(quoted(file) + " is " + *kind +
+                              ", not a preference file; the store must be a regular file");
+    }
+}
+
 } // namespace
 
 void PrefChanges::absorb(PrefBatch&& batch) {
@@ -377,6 +368,7 @@ void PrefChanges::absorb(PrefBatch&& batch) {
 
 std::unique_ptr<PrefDb> PrefDb::open(const std::filesystem::path& file, const PrefStore::LogFn& log,
                                      Loaded& loaded) {
+    refuse_unless_regular(file);
     DbHandle db;
     int unknown = 0;
     auto report_unknown = [&] {
@@ -403,6 +395,14 @@ std::unique_ptr<PrefDb> PrefDb::open(const std::filesystem::path& file, const Pr
         db.reset();
         loaded.clear();
         unknown = 0;
+        // Judged again on the path itself: only a file of our own is moved, never what a link
+        // or a swap since the first look put there.
+        std::error_code kind_error;
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, kind_error))) {
+            refuse_unless_regular(file);
+            throw PrefFileRefused(quoted(file) + " is unreadable (" + failure->reason +
+                                  ") and is not a regular file of its own; it is left alone");
+        }
         const std::filesystem::path aside = aside_path(file);
         // Closing the connection above folded any journal into the file, so it moves alone.
         std::error_code error;
@@ -468,6 +468,21 @@ PrefDb::~PrefDb() {
 }
 
 bool PrefDb::commit(const PrefChanges& changes, std::string& error) {
+    int code = SQLITE_OK;
+    if (write(changes, error, code)) {
+        return true;
+    }
+    if ((code & 0xff) != SQLITE_FULL) {
+        return false;
+    }
+    // The journal may hold most of a small disk (a killed run leaves it as it was), and it is
+    // only folded into the file after a commit that succeeds: fold it in now, give its room
+    // back, and try once more.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return write(changes, error, code);
+}
+
+bool PrefDb::write(const PrefChanges& changes, std::string& error, int& code) {
     auto step = [&](sqlite3_stmt* stmt) {
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
@@ -481,11 +496,13 @@ bool PrefDb::commit(const PrefChanges& changes, std::string& error) {
     };
     auto fail = [&] {
         error = sqlite3_errmsg(db_);
+        code = sqlite3_extended_errcode(db_);
         rollback();
         return false;
     };
     if (auto begin = exec(db_, "BEGIN IMMEDIATE")) {
         error = *begin;
+        code = sqlite3_extended_errcode(db_);
         return false;
     }
     if (changes.delete_all && !step(delete_all_)) {
@@ -516,6 +533,7 @@ bool PrefDb::commit(const PrefChanges& changes, std::string& error) {
     }
     if (auto commit = exec(db_, "COMMIT")) {
         error = *commit;
+        code = sqlite3_extended_errcode(db_);
         rollback();
         return false;
     }

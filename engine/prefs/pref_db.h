@@ -36,7 +36,8 @@ public:
     // Opens the file, or moves a damaged or foreign one aside and starts a fresh one. Fills
     // `loaded` with the stored keys. A file that cannot be written now (a full disk, a read-only
     // folder, mount or file) is never moved: `loaded` holds what could be read of it and the
-    // result is nullptr, as it is when no file can be made at all.
+    // result is nullptr, as it is when no file can be made at all. Throws PrefFileRefused for a
+    // path that is not a regular file: that is never moved or replaced.
     static std::unique_ptr<PrefDb>
     open(const std::filesystem::path& file, const PrefStore::LogFn& log,
          std::vector<std::pair<std::string, PrefStore::Entry>>& loaded);
@@ -47,13 +48,16 @@ public:
     PrefDb(const PrefDb&) = delete;
     PrefDb& operator=(const PrefDb&) = delete;
 
-    // Commits all changes in one transaction; on failure rolls back and returns the reason.
+    // Commits all changes in one transaction; on failure rolls back and returns the reason. A
+    // full disk first gets the journal's room back and one more try.
     bool commit(const PrefChanges& changes, std::string& error);
     const std::filesystem::path& file() const { return file_; }
 
 private:
     PrefDb(sqlite3* db, std::filesystem::path file);
     // Takes the connection and prepares the writes; nullptr with the reason if they cannot be.
+    // One try at the transaction; `code` is SQLite's reason when it fails.
+    bool write(const PrefChanges& changes, std::string& error, int& code);
     static std::unique_ptr<PrefDb> prepared(sqlite3* db, const std::filesystem::path& file,
                                             std::string& error);
 

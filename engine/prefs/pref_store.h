@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,13 @@
 namespace nm {
 
 class PrefWriter;
+
+// The path names something that is no preference file (a device, a fifo, a folder): the game
+// refuses it rather than read, move or replace it.
+class PrefFileRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The game's persistent key/value store: typed values served from memory, written behind into
 // one SQLite file by a worker thread so that no frame ever waits on the disk.
@@ -31,7 +39,8 @@ public:
     using LogFn = std::function<void(std::string_view line)>;
 
     // Opens or creates the file. A damaged or foreign file is moved aside with a log line and the
-    // store starts empty; missing parent folders are created.
+    // store starts empty; missing parent folders are created. Throws PrefFileRefused when the
+    // path is not a regular file.
     explicit PrefStore(std::filesystem::path file, LogFn log = {});
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;

@@ -25,6 +25,11 @@ PrefWriter::~PrefWriter() {
     }
     work_ready_.notify_one();
     thread_.join();
+    // The last chance to say it: the process ends with these changes only in memory.
+    if (!unsaved_.empty() && log_) {
+        log_("prefs: " + std::to_string(unsaved_.writes.size() + (unsaved_.delete_all ? 1 : 0)) +
+             " changes could not be saved to \"" + file_.string() + "\" and are lost");
+    }
 }
 
 std::uint64_t PrefWriter::submit(PrefBatch&& batch) {

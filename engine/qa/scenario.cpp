@@ -1,5 +1,7 @@
 #include "engine/qa/scenario.h"
 
+#include "engine/core/input_file.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/runtime.h"
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -18,6 +19,13 @@
 namespace nm {
 
 namespace {
+
+// Generated scripts run to tens of megabytes (the store's soak writes 400,000 frames of
+// commands); the bound keeps an endless input from taking the memory.
+constexpr std::size_t kMaxScriptBytes = 64U << 20U;
+// `seconds S` runs round(S x 60) frames: no more than `frames` can count.
+constexpr int kMaxScriptWholeSeconds = std::numeric_limits<int>::max() / 60;
+constexpr double kMaxScriptSeconds = kMaxScriptWholeSeconds;
 
 std::optional<int> parse_int(std::string_view s) {
     int v = 0;
@@ -55,11 +63,12 @@ std::string format_number(double v) {
 enum class Arg {
     Word,
     Int,
-    Count,  // a whole number, 0 or more
-    Number, // a number a float holds
-    Axis,   // a number in -1..1
-    Coord,  // a number or _
-    Value,  // of the type named by the word before it (int, float or string)
+    Count,   // a whole number, 0 or more
+    Number,  // a number a float holds
+    Seconds, // a number of seconds, 0 or more, whose frames a count holds
+    Axis,    // a number in -1..1
+    Coord,   // a number or _
+    Value,   // of the type named by the word before it (int, float or string)
     Bool,
     Updown,
     Type,
@@ -292,7 +301,7 @@ const std::vector<CommandDef>& commands() {
          Kind::Action,
          [](R& r, const C& c) { run_frames(r, c, c.integer(1)); }},
         {"seconds",
-         {{A::Number}, {}},
+         {{A::Seconds}, {}},
          Kind::Action,
          [](R& r, const C& c) { run_frames(r, c, std::llround(c.number(1) * 60.0)); }},
         {"scene",
@@ -427,14 +436,14 @@ const CommandDef& command_of(const ScenarioCommand& c) {
             return def;
         }
     }
-    throw ScriptError(c.line, "unknown command \"" + c.name + "\"");
+    throw ScriptError(c.line, "unknown command " + text_excerpt(c.name));
 }
 
 void check_arg(Arg a, const std::vector<std::string>& words, std::size_t i, int line,
                const std::string& cmd) {
     const std::string& w = words[i];
     auto bad = [&](const std::string& what) {
-        throw ScriptError(line, cmd + ": expected " + what + ", got \"" + w + "\"");
+        throw ScriptError(line, cmd + ": expected " + what + ", got " + text_excerpt(w));
     };
     switch (a) {
     case Arg::Word:
@@ -456,6 +465,13 @@ void check_arg(Arg a, const std::vector<std::string>& words, std::size_t i, int 
             bad("a number");
         }
         break;
+    case Arg::Seconds: {
+        auto v = parse_number(w);
+        if (!v || *v < 0.0 || *v > kMaxScriptSeconds) {
+            bad("a number of seconds from 0 to " + std::to_string(int(kMaxScriptSeconds)));
+        }
+        break;
+    }
     case Arg::Axis: {
         auto v = parse_number(w);
         if (!v || *v < -1.0 || *v > 1.0) {
@@ -470,10 +486,10 @@ void check_arg(Arg a, const std::vector<std::string>& words, std::size_t i, int 
         break;
     case Arg::Value:
         if (words[i - 1] == "int" && !parse_int(w)) {
-            throw ScriptError(line, cmd + ": \"" + w + "\" is not a whole number");
+            throw ScriptError(line, cmd + ": " + text_excerpt(w) + " is not a whole number");
         }
         if (words[i - 1] == "float" && !parse_number(w)) {
-            throw ScriptError(line, cmd + ": \"" + w + "\" is not a number");
+            throw ScriptError(line, cmd + ": " + text_excerpt(w) + " is not a number");
         }
         break;
     case Arg::Bool:
@@ -609,10 +625,11 @@ std::vector<ScenarioCommand> parse_scenario(std::istream& in) {
 }
 
 std::vector<ScenarioCommand> parse_scenario_file(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
-        throw ScriptError(0, "cannot open the script \"" + file.string() + "\"");
+    std::string text;
+    if (auto problem = read_regular_file(file, kMaxScriptBytes, text)) {
+        throw ScriptError(0, "the script " + text_excerpt(file.native(), 200) + " " + *problem);
     }
+    std::istringstream in(text);
     return parse_scenario(in);
 }
 

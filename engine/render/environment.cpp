@@ -1,10 +1,13 @@
 #include "engine/render/environment.h"
 
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/scene_loader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace nm {
 
@@ -32,17 +35,21 @@ void only_keys(const json& entry, const std::string& where,
     }
 }
 
+// A number a float holds: a larger one would become an infinity in every colour it touches.
+bool is_float(const json& j) {
+    return j.is_number() && std::abs(j.get<double>()) <= double(std::numeric_limits<float>::max());
+}
+
 glm::vec3 read_color(const json& j, const std::string& where) {
-    if (!j.is_array() || j.size() != 3 ||
-        !std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); })) {
-        fail(where, "expected [r, g, b], got " + j.dump());
+    if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), is_float)) {
+        fail(where, "expected [r, g, b] (numbers a float holds), got " + json_excerpt(j));
     }
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
 }
 
 float read_number(const json& j, const std::string& where) {
-    if (!j.is_number()) {
-        fail(where, "expected a number, got " + j.dump());
+    if (!is_float(j)) {
+        fail(where, "expected a number a float holds, got " + json_excerpt(j));
     }
     return j.get<float>();
 }
@@ -95,7 +102,7 @@ void read_fog(const json& env, const std::string& key, Fog& fog, bool& color_set
             fog.end = read_number(entry["end"], key + ".end");
         }
     } else {
-        fail(key, "expected {\"color\", \"start\", \"end\"} or false, got " + entry.dump());
+        fail(key, "expected {\"color\", \"start\", \"end\"} or false, got " + json_excerpt(entry));
     }
 }
 
@@ -111,7 +118,7 @@ Environment::Environment(const json& env) {
     }
     if (env.contains("sky")) {
         if (!env["sky"].is_string()) {
-            fail("sky", "expected a sky name, got " + env["sky"].dump());
+            fail("sky", "expected a sky name, got " + json_excerpt(env["sky"]));
         }
         default_sky_ = env["sky"].get<std::string>();
         if (!skies_.contains(default_sky_) && !(skies_.empty() && default_sky_ == "day")) {
@@ -140,13 +147,13 @@ void Environment::read_skies(const json& skies) {
         for (const auto& [name, entry] : skies.items()) {
             const std::string where = "skies." + name;
             if (!entry.is_object()) {
-                fail(where, "expected an object, got " + entry.dump());
+                fail(where, "expected an object, got " + json_excerpt(entry));
             }
             const json kind_value = entry.value("kind", json("day"));
             const std::string kind = kind_value.is_string() ? kind_value.get<std::string>() : "";
             if (kind != "day" && kind != "night" && kind != "blend") {
                 fail(where + ".kind",
-                     "expected \"day\", \"night\" or \"blend\", got " + kind_value.dump());
+                     "expected \"day\", \"night\" or \"blend\", got " + json_excerpt(kind_value));
             }
             if ((kind == "blend") != blends) {
                 continue;
@@ -189,7 +196,7 @@ void Environment::read_blend_part(const json& entry, const std::string& where, b
     if (other == skies_.end() || other->second.kind == SkyDesc::Kind::Blend) {
         fail(where + "." + key, "expected the name of a day or night sky or "
                                 "{\"zenith\", \"horizon\", \"ground\"}, got " +
-                                    part.dump());
+                                    json_excerpt(part));
     }
     target = night ? other->second.night : other->second.day;
 }

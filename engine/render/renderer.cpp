@@ -97,8 +97,8 @@ bool all_along_one_axis(const std::vector<Vertex>& vertices) {
 struct SceneProgram {
     shaders::SceneVariant variant;
     GLuint program = 0;
-    GLint view_proj, color, tex_scale, joint, shine, emissive, unlit, to_sun, sun_color, ambient,
-        camera, fog_color, fog;
+    GLint view_proj, color, pattern_tint, tex_scale, joint, shine, emissive, unlit, to_sun,
+        sun_color, sky_light, camera, fog_color, fog;
     std::uint64_t frame = 0; // the frame whose shared uniforms it holds
 };
 
@@ -118,13 +118,13 @@ struct Renderer::Impl {
     GLuint white_texture = 0;
     std::array<GLuint, 6> pattern_textures{}; // by Pattern, baked when a material first has one
 
-    // Sky programs by what they draw: 1 day, 2 night, 3 both.
+    // Sky programs by what they draw: 1 day, 2 night, 3 both; 4 more with the fog's veil.
     struct SkyProgram {
         GLuint program = 0;
         GLint inv_view_proj, day_zenith, day_horizon, day_ground, night_zenith, night_horizon,
             night_ground, blend, to_sun, sun_color, veil, veil_color;
     };
-    std::array<SkyProgram, 4> sky_programs{};
+    std::array<SkyProgram, 8> sky_programs{};
     struct {
         GLint screen, texture;
     } ou{};
@@ -192,12 +192,13 @@ struct Renderer::Impl {
               gl.GetUniformLocation(overlay_program, "u_texture")};
     }
 
-    // A sky program (1 day, 2 night, 3 both), compiled the first time such a sky is drawn: a
-    // compiled program holds memory, and a run may never see dusk.
+    // A sky program (1 day, 2 night, 3 both, plus 4 veiled), compiled the first time such a sky
+    // is drawn: a compiled program holds memory, and a run may never see dusk.
     const SkyProgram& sky_program(std::size_t i) {
         SkyProgram& p = sky_programs[i];
         if (p.program == 0) {
-            const std::string fragment = shaders::sky_fragment((i & 1U) != 0, (i & 2U) != 0);
+            const std::string fragment =
+                shaders::sky_fragment((i & 1U) != 0, (i & 2U) != 0, (i & 4U) != 0);
             p.program = link(shaders::kSkyVertex, fragment.c_str(), "sky");
             auto k = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
             p.inv_view_proj = k("u_inv_view_proj");
@@ -231,6 +232,7 @@ struct Renderer::Impl {
         auto s = [&](const char* n) { return gl.GetUniformLocation(p.program, n); };
         p.view_proj = s("u_view_proj");
         p.color = s("u_color");
+        p.pattern_tint = s("u_pattern_tint");
         p.tex_scale = s("u_tex_scale");
         p.joint = s("u_joint");
         p.shine = s("u_shine");
@@ -238,7 +240,7 @@ struct Renderer::Impl {
         p.unlit = s("u_unlit");
         p.to_sun = s("u_to_sun");
         p.sun_color = s("u_sun_color");
-        p.ambient = s("u_ambient");
+        p.sky_light = s("u_sky_light");
         p.camera = s("u_camera");
         p.fog_color = s("u_fog_color");
         p.fog = s("u_fog");
@@ -251,13 +253,14 @@ struct Renderer::Impl {
 
     static int pattern_of(const Material& m) { return m.unlit ? 0 : static_cast<int>(m.pattern); }
 
-    shaders::SceneVariant variant_of(const Material& m, bool single_axis, bool fog) const {
+    shaders::SceneVariant variant_of(const Material& m, bool single_axis, bool world_space) const {
         const int pattern = pattern_of(m);
         shaders::SceneVariant v;
+        v.world_space = world_space;
         v.unlit = m.unlit;
         v.textured = pattern != 0;
         v.single_axis = v.textured && single_axis;
-        v.fog = fog;
+        v.fog = frame.fog.enabled;
         v.vertex_light = !m.unlit && m.emissive == glm::vec3(0.0f) && !shaders::shiny(pattern);
         return v;
     }
@@ -334,8 +337,8 @@ struct Renderer::Impl {
     }
 
     // Binds the material's variant, with this frame's shared uniforms, and sets its own.
-    void set_material(const Material& m, bool single_axis) {
-        SceneProgram& p = scene_program(variant_of(m, single_axis, frame.fog.enabled));
+    void set_material(const Material& m, bool single_axis, bool world_space) {
+        SceneProgram& p = scene_program(variant_of(m, single_axis, world_space));
         if (&p != current_scene) {
             gl.UseProgram(p.program);
             current_scene = &p;
@@ -349,7 +352,12 @@ struct Renderer::Impl {
         const shaders::PatternBake bake = shaders::pattern_bake(pattern);
         const float scale = m.pattern_scale > 0.0f ? m.pattern_scale : 1.0f;
         gl.Uniform2f(p.tex_scale, 1.0f / (scale * bake.tile_x), 1.0f / (scale * bake.tile_y));
-        gl.Uniform3f(p.joint, bake.joint[0], bake.joint[1], bake.joint[2]);
+        // A texel holds its factors over the pattern's range: scaled back here, once.
+        const glm::vec3 tint = glm::vec3(m.color) * shaders::kPatternRange;
+        gl.Uniform3f(p.pattern_tint, tint.r, tint.g, tint.b);
+        const glm::vec3 joint =
+            glm::vec3(bake.joint[0], bake.joint[1], bake.joint[2]) * shaders::kPatternRange;
+        gl.Uniform3f(p.joint, joint.r, joint.g, joint.b);
         gl.Uniform1f(p.shine, bake.shine);
         const glm::vec3 emissive = to_linear(m.emissive);
         gl.Uniform3f(p.emissive, emissive.r, emissive.g, emissive.b);
@@ -392,7 +400,8 @@ struct Renderer::Impl {
         const glm::mat4 inv = glm::inverse(projection() * view_rotation());
         const glm::vec3 sun = to_sun();
         const glm::vec3 sun_color = frame.sun.color;
-        const SkyProgram& ku = sky_program((blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U));
+        const SkyProgram& ku = sky_program((blend < 1.0f ? 1U : 0U) | (blend > 0.0f ? 2U : 0U) |
+                                           (frame.sky_veil > 0.0f ? 4U : 0U));
         gl.UseProgram(ku.program);
         current_scene = nullptr;
         gl.UniformMatrix4fv(ku.inv_view_proj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -425,14 +434,17 @@ struct Renderer::Impl {
         const glm::vec3 sun = to_sun();
         const glm::vec3 sun_color = frame.sun.color * frame.sun.intensity;
         const Fog& fog = frame.fog;
+        const glm::vec3 sky_light = to_linear(frame.ambient);
         gl.UniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
         gl.Uniform3f(p.to_sun, sun.x, sun.y, sun.z);
         gl.Uniform3f(p.sun_color, sun_color.r, sun_color.g, sun_color.b);
-        gl.Uniform3f(p.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
+        gl.Uniform3f(p.sky_light, sky_light.r, sky_light.g, sky_light.b);
         gl.Uniform3f(p.camera, frame.camera.position.x, frame.camera.position.y,
                      frame.camera.position.z);
         gl.Uniform3f(p.fog_color, fog.color.r, fog.color.g, fog.color.b);
-        gl.Uniform2f(p.fog, fog.start, fog.end);
+        // No fog before its start, all of it from its end: distance * scale + offset.
+        const float fog_scale = 1.0f / std::max(fog.end - fog.start, 1e-3f);
+        gl.Uniform2f(p.fog, fog_scale, -fog.start * fog_scale);
     }
 
     // The static batches inside the view, nearest first, so that the depth test spares the
@@ -442,8 +454,8 @@ struct Renderer::Impl {
         for (int i = 0; i < 3; ++i) {
             const glm::vec4 row(view_proj[0][i], view_proj[1][i], view_proj[2][i], view_proj[3][i]);
             const glm::vec4 w(view_proj[0][3], view_proj[1][3], view_proj[2][3], view_proj[3][3]);
-            planes[static_cast<std::size_t>(2 * i)] = w + row;
-            planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+            planes[2 * static_cast<std::size_t>(i)] = w + row;
+            planes[2 * static_cast<std::size_t>(i) + 1] = w - row;
         }
         visible.clear();
         const glm::vec3 eye = frame.camera.position;
@@ -465,11 +477,6 @@ struct Renderer::Impl {
     }
 
     void draw_statics(bool transparent_pass) {
-        // Static vertices are in world space: the model attributes stay at identity.
-        for (GLuint i = 0; i < 4; ++i) {
-            const glm::vec4 c = glm::mat4(1.0f)[static_cast<int>(i)];
-            gl.VertexAttrib4f(kModelAttrib + i, c.x, c.y, c.z, c.w);
-        }
         gl.FrontFace(GL_CW);
         // See-through batches go farthest first, so that nearer ones blend over them.
         for (std::size_t i = 0; i < visible.size(); ++i) {
@@ -477,7 +484,7 @@ struct Renderer::Impl {
             if (transparent(b.material) != transparent_pass) {
                 continue;
             }
-            set_material(b.material, b.single_axis);
+            set_material(b.material, b.single_axis, true);
             gl.BindVertexArray(b.vao);
             gl.DrawElements(GL_TRIANGLES, b.index_count, GL_UNSIGNED_INT, nullptr);
             count(b.index_count, 1);
@@ -575,7 +582,7 @@ struct Renderer::Impl {
                 continue;
             }
             const GpuMesh& m = mesh(group.mesh);
-            set_material(group.material, m.single_axis);
+            set_material(group.material, m.single_axis, false);
             gl.FrontFace(group.mirrored ? GL_CCW : GL_CW);
             gl.BindVertexArray(m.vao);
             gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo);

@@ -4,50 +4,57 @@
 
 namespace nm::shaders {
 
-// Lit geometry. Static batches arrive in world space with an identity model matrix (the
-// instance attributes are then constant), dynamic draws carry their matrix per instance.
-// v_pat is the surface position in metres in the object's own frame, so patterns keep their
-// size however a box is stretched and neighbouring static walls line up. A face along one axis
-// gets its pattern coordinates here, once per vertex; the light of a flat face is the same all
-// over it, so sun and ambient are lit per vertex too.
+// Lit geometry. Static batches arrive in world space (WORLD_SPACE: no model matrix to apply),
+// dynamic draws carry their matrix per instance. v_pat is the surface position in metres in the
+// object's own frame, so patterns keep their size however a box is stretched and neighbouring
+// static walls line up. A face along one axis gets its pattern coordinates here, once per
+// vertex; the light of a flat face is the same all over it, so sun and ambient are lit per
+// vertex too. v_eye runs from the camera to the surface, for the fog and the highlights.
 const char* const kSceneVertexBody = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
+#if WORLD_SPACE == 0
 layout(location = 3) in vec4 a_model0;
 layout(location = 4) in vec4 a_model1;
 layout(location = 5) in vec4 a_model2;
 layout(location = 6) in vec4 a_model3;
+#endif
 uniform mat4 u_view_proj;
 uniform vec2 u_tex_scale; // pattern texture repeats per metre
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
-out vec3 v_world;
+uniform vec3 u_sky_light; // the ambient, in linear light
+uniform vec3 u_camera;
+out vec3 v_eye;
 out vec3 v_normal;
 out vec3 v_pat;
 out vec3 v_pat_normal;
 out vec2 v_tex;
 out vec3 v_light;
-vec3 to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 void main() {
+#if WORLD_SPACE
+    vec3 world = a_pos;
+    v_normal = a_normal;
+    v_pat = a_pos;
+#else
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
                        dot(model[2].xyz, model[2].xyz));
-    vec4 world = model * vec4(a_pos, 1.0);
-    v_world = world.xyz;
+    vec3 world = (model * vec4(a_pos, 1.0)).xyz;
     v_normal = mat3(model) * (a_normal / scale2);
     v_pat = a_pos * sqrt(scale2);
+#endif
+    v_eye = world - u_camera;
     v_pat_normal = a_normal;
     vec3 a = abs(a_normal);
     v_tex = (a.x > a.y && a.x > a.z ? v_pat.zy : (a.y > a.z ? v_pat.xz : v_pat.xy)) * u_tex_scale;
     vec3 n = normalize(v_normal);
-    vec3 sky = to_linear(u_ambient);
-    v_light = mix(sky * 0.45, sky, n.y * 0.5 + 0.5) + u_sun_color * max(dot(n, u_to_sun), 0.0);
+    v_light = mix(u_sky_light * 0.45, u_sky_light, n.y * 0.5 + 0.5) +
+              u_sun_color * max(dot(n, u_to_sun), 0.0);
 #if VERTEX_LIGHT
     v_light = pow(v_light, vec3(1.0 / 2.2));
 #endif
-    gl_Position = u_view_proj * world;
+    gl_Position = u_view_proj * vec4(world, 1.0);
 }
 )";
 
@@ -55,16 +62,18 @@ void main() {
 // are defined ahead of this text. VERTEX_LIGHT is a dull surface without emission: its colour
 // is albedo times the encoded vertex light, which on a flat face equals the linear-light
 // result once encoded, and its fog is mixed in the encoded colours. Colours arriving in
-// linear light (u_emissive, u_unlit) were converted once on the CPU.
+// linear light (u_emissive, u_unlit) were converted once on the CPU, and so were the pattern's
+// range (in u_pattern_tint and u_joint) and the fog's line (u_fog: distance scale, offset).
 const char* const kSceneFragmentBody = R"(
 precision highp float;
-in vec3 v_world;
+in vec3 v_eye;
 in vec3 v_normal;
 in vec3 v_pat;
 in vec3 v_pat_normal;
 in vec2 v_tex;
 in vec3 v_light;
 uniform vec4 u_color;
+uniform vec3 u_pattern_tint; // u_color.rgb times the pattern's range
 uniform vec2 u_tex_scale;
 uniform sampler2D u_pattern;
 uniform vec3 u_joint;
@@ -73,17 +82,16 @@ uniform vec3 u_emissive; // linear
 uniform vec3 u_unlit;    // linear: colour and emission of an unlit surface
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
-uniform vec3 u_camera;
 uniform vec3 u_fog_color;
-uniform vec2 u_fog; // start, end
+uniform vec2 u_fog; // none at the start, all at the end: distance * x + y
 out vec4 o_color;
 
 vec3 to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 
 #if TEXTURED && UNLIT == 0
 vec3 albedo_at(vec2 t) {
-    vec4 s = texture(u_pattern, t) * PATTERN_RANGE;
-    return u_color.rgb * s.rgb + s.a * u_joint;
+    vec4 s = texture(u_pattern, t);
+    return u_pattern_tint * s.rgb + s.a * u_joint;
 }
 // Projects the pattern along the object's axes, blending where the surface turns.
 vec3 surface() {
@@ -99,8 +107,7 @@ vec3 surface() {
 #endif
 
 float fog_amount() {
-    float dist = length(u_camera - v_world);
-    return clamp((dist - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+    return clamp(length(v_eye) * u_fog.x + u_fog.y, 0.0, 1.0);
 }
 
 void main() {
@@ -121,7 +128,7 @@ void main() {
     return;
 #else
     vec3 n = normalize(v_normal);
-    vec3 to_eye = u_camera - v_world;
+    vec3 to_eye = -v_eye;
     vec3 v = to_eye * inversesqrt(max(dot(to_eye, to_eye), 1e-8));
     float ndl = max(dot(n, u_to_sun), 0.0);
     vec3 h = normalize(u_to_sun + v);
@@ -323,7 +330,8 @@ void main() {
 }
 )";
 
-// DAY and NIGHT are defined ahead of this text: a pure day or night sky skips the other.
+// DAY, NIGHT and VEIL are defined ahead of this text: a pure day or night sky skips the other
+// and the mix of the two, and a sky the fog does not veil skips that mix too.
 const char* const kSkyFragmentBody = R"(
 precision highp float;
 in vec3 v_ray;
@@ -345,10 +353,13 @@ float hash13(vec3 p) {
     p += dot(p, p.zyx + 31.32);
     return fract((p.x + p.y) * p.z);
 }
-// How far a ray's colour is from the horizon's, up towards the zenith or down towards the
-// ground. A pixel runs both sides of a branch, so the two curves share one pow().
+// How far a ray's colour is from the horizon's: y^0.55 up towards the zenith, (4|y|)^0.5 down
+// towards the ground. A pixel runs both sides of a branch, so both start from one square root
+// s; above, s^1.1 is a polynomial in s (within 0.0015 of it, under half a step of an 8-bit
+// colour), far cheaper per pixel than pow().
 float gradient_amount(float y) {
-    return pow(y >= 0.0 ? y : min(-y * 4.0, 1.0), y >= 0.0 ? 0.55 : 0.5);
+    float s = sqrt(y >= 0.0 ? y : min(-y * 4.0, 1.0));
+    return y >= 0.0 ? s * (0.73078 + s * (0.70531 + s * (-0.74818 + s * 0.31353))) : s;
 }
 vec3 gradient(float y, float amount, vec3 zenith, vec3 horizon, vec3 ground) {
     return mix(horizon, y >= 0.0 ? zenith : ground, amount);
@@ -372,15 +383,17 @@ void main() {
     float c2 = c1 * c1;
     float c4 = c2 * c2;
     float c8 = c4 * c4;
-    float c32 = c8 * c8 * c8 * c8;
+    float c16 = c8 * c8;
+    float c32 = c16 * c16;
     float amount = gradient_amount(d.y);
     vec3 day = vec3(0.0);
     vec3 night = vec3(0.0);
 #if DAY
     day = gradient(d.y, amount, u_day_zenith, u_day_horizon, u_day_ground);
     {
-        float c256 = c32 * c32 * c32 * c32 * c32 * c32 * c32 * c32;
-        float glow = c8 * 0.25 + c256 * c32 * c8 * c4 * 0.8; // c^8 and c^300
+        float c64 = c32 * c32;
+        float c128 = c64 * c64;
+        float glow = c8 * 0.25 + c128 * c128 * c32 * c8 * c4 * 0.8; // c^8 and c^300
         float disc = smoothstep(0.99955, 0.9997, c);
         day += u_sun_color * glow;
         day = max(day, vec3(disc));
@@ -398,8 +411,15 @@ void main() {
         night = mix(night, vec3(0.92, 0.93, 0.86), disc);
     }
 #endif
+#if DAY && NIGHT
     vec3 sky = mix(day, night, clamp(u_blend, 0.0, 1.0));
-    o_color = vec4(mix(sky, u_veil_color, clamp(u_veil, 0.0, 1.0)), 1.0);
+#else
+    vec3 sky = day + night;
+#endif
+#if VEIL
+    sky = mix(sky, u_veil_color, clamp(u_veil, 0.0, 1.0));
+#endif
+    o_color = vec4(sky, 1.0);
 }
 )";
 
@@ -444,11 +464,6 @@ void main() {
 }
 )";
 
-std::string sky_fragment(bool day, bool night) {
-    return std::string("#version 300 es\n#define DAY ") + (day ? "1" : "0") + "\n#define NIGHT " +
-           (night ? "1" : "0") + "\n" + kSkyFragmentBody;
-}
-
 PatternBake pattern_bake(int pattern) {
     // Tiles hold whole bricks, stones and planks; sizes keep about 200 texels a metre where
     // walls are seen close and fewer on the wide grass.
@@ -484,16 +499,20 @@ std::string number(float v) {
 
 // The defines both scene programs of a variant start with.
 std::string scene_header(const SceneVariant& variant) {
-    return std::string("#version 300 es\n#define PATTERN_RANGE ") + number(kPatternRange) + "\n" +
-           flag("TEXTURED", variant.textured) + flag("SINGLE_AXIS", variant.single_axis) +
-           flag("FOG", variant.fog) + flag("UNLIT", variant.unlit) +
-           flag("VERTEX_LIGHT", variant.vertex_light);
+    return std::string("#version 300 es\n") + flag("TEXTURED", variant.textured) +
+           flag("SINGLE_AXIS", variant.single_axis) + flag("FOG", variant.fog) +
+           flag("UNLIT", variant.unlit) + flag("VERTEX_LIGHT", variant.vertex_light);
 }
 
 } // namespace
 
+std::string sky_fragment(bool day, bool night, bool veil) {
+    return std::string("#version 300 es\n") + flag("DAY", day) + flag("NIGHT", night) +
+           flag("VEIL", veil) + kSkyFragmentBody;
+}
+
 std::string scene_vertex(const SceneVariant& variant) {
-    return scene_header(variant) + kSceneVertexBody;
+    return scene_header(variant) + flag("WORLD_SPACE", variant.world_space) + kSceneVertexBody;
 }
 
 std::string scene_fragment(const SceneVariant& variant) {

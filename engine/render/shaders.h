@@ -14,6 +14,7 @@ struct SceneVariant {
     // Dull and without emission: lit per vertex in encoded colour (see kSceneFragmentBody).
     bool vertex_light = false;
     bool unlit = false;
+    bool world_space = false; // static geometry, already in world space
 
     bool operator==(const SceneVariant&) const = default;
 };
@@ -44,7 +45,8 @@ extern const char* const kOverlayFragment;
 
 // The scene fragment program with only the code the variant uses.
 std::string scene_fragment(const SceneVariant& variant);
-// The sky's fragment program with the day's sun, the night's stars and moon, or both.
-std::string sky_fragment(bool day, bool night);
+// The sky's fragment program with the day's sun, the night's stars and moon, or both, and with
+// or without the fog's veil over it.
+std::string sky_fragment(bool day, bool night, bool veil);
 
 } // namespace nm::shaders

@@ -34,13 +34,17 @@ void UiPainter::add(const UiDrawCommand& command) {
     }
 }
 
-RgbaImage UiPainter::rasterize(std::string_view utf8, int pixel_size, bool bold, int wrap_width,
-                               Align align) {
+FontLibrary& UiPainter::fonts() {
     if (!fonts_) {
         fonts_ = files_ ? std::make_unique<FontLibrary>(*files_) : std::make_unique<FontLibrary>();
     }
+    return *fonts_;
+}
+
+RgbaImage UiPainter::rasterize(std::string_view utf8, int pixel_size, bool bold, int wrap_width,
+                               Align align) {
     ++rasterised_;
-    return fonts_->rasterize(utf8, pixel_size, bold, wrap_width, align);
+    return fonts().rasterize(utf8, pixel_size, bold, wrap_width, align);
 }
 
 std::vector<UiDrawCommand> UiPainter::take() {

@@ -43,6 +43,8 @@ public:
     void add(const UiDrawCommand& command);
     RgbaImage rasterize(std::string_view utf8, int pixel_size, bool bold, int wrap_width,
                         Align align);
+    // The fonts, opened on first use.
+    FontLibrary& fonts();
     // How many texts were rasterised so far.
     std::uint64_t rasterised() const { return rasterised_; }
     bool fonts_open() const { return fonts_ != nullptr; }

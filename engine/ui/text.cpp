@@ -34,32 +34,75 @@ const Text::Raster& Text::raster(UiPainter& painter, int pixel_size, int wrap_wi
     return r;
 }
 
+const Text::Fit& Text::fitted(FontLibrary& fonts, int largest, int wrap_width, Vec2 room) {
+    const glm::ivec2 whole_room(std::lround(room.x), std::lround(room.y));
+    Fit& f = fit_;
+    if (f.size != 0 && f.text == text && f.largest == largest && f.bold == bold &&
+        f.best_fit == bestFit && f.align == alignment && f.wrap_width == wrap_width &&
+        f.room == whole_room) {
+        return f;
+    }
+    const auto fits = [&](int size) {
+        const glm::ivec2 m = fonts.measure(text, size, bold, wrap_width, alignment);
+        return m.x <= whole_room.x + 1 && m.y <= whole_room.y + 1;
+    };
+    int size = largest;
+    if (bestFit && !fits(largest)) {
+        // The largest size that fits, by halving the range between half size and full size.
+        int lo = std::max(1, largest / 2);
+        int hi = largest - 1;
+        size = lo;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            if (fits(mid)) {
+                size = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+    }
+    f = Fit{text,       largest,   bold,
+            bestFit,    alignment, wrap_width,
+            whole_room, size,      fonts.measure(text, size, bold, wrap_width, alignment)};
+    return f;
+}
+
+Text::Placement Text::placement(FontLibrary& fonts) {
+    if (text.empty()) {
+        return {};
+    }
+    const Frame f = frame();
+    const int largest = std::max(1, static_cast<int>(std::lround(fontSize * f.scale.y)));
+    const int wrap_width = wrap ? std::max(1, static_cast<int>(std::lround(f.rect.size.x))) : 0;
+    const Fit& fit = fitted(fonts, largest, wrap_width, f.rect.size);
+    const Vec2 used(static_cast<float>(fit.used.x), static_cast<float>(fit.used.y));
+    // Whole pixels keep the glyphs sharp.
+    const Vec2 at = glm::round(Vec2(
+        aligned(f.rect.position.x, f.rect.size.x, used.x, static_cast<int>(alignment)),
+        aligned(f.rect.position.y, f.rect.size.y, used.y, static_cast<int>(verticalAlignment))));
+    return {fit.size, wrap_width, Rect{at, used}};
+}
+
 void Text::draw(UiPainter& painter) {
     if (text.empty()) {
         return;
     }
-    const Frame f = frame();
-    const int pixel_size = std::max(1, static_cast<int>(std::lround(fontSize * f.scale.y)));
-    const int wrap_width = wrap ? std::max(1, static_cast<int>(std::lround(f.rect.size.x))) : 0;
-    const Raster& r = raster(painter, pixel_size, wrap_width);
+    const Placement p = placement(painter.fonts());
+    const Raster& r = raster(painter, p.pixel_size, p.wrap_width);
     if (r.image.empty()) {
         return;
     }
-    // Whole pixels keep the glyphs sharp.
-    const Vec2 image_size(static_cast<float>(r.image.width), static_cast<float>(r.image.height));
-    const Vec2 at = glm::round(
-        Vec2(aligned(f.rect.position.x, f.rect.size.x, image_size.x, static_cast<int>(alignment)),
-             aligned(f.rect.position.y, f.rect.size.y, image_size.y,
-                     static_cast<int>(verticalAlignment))));
+    const Vec2 scale = frame().scale;
     const auto copy = [&](Vec2 offset, Vec4 tint) {
-        painter.add({Rect{at + offset, image_size}, Vec4(Vec3(tint), tint.a * color.a),
-                     UiShape::rect, 0.0f, &r.image, r.key});
+        painter.add({Rect{p.rect.position + offset, p.rect.size},
+                     Vec4(Vec3(tint), tint.a * color.a), UiShape::rect, 0.0f, &r.image, r.key});
     };
     if (shadow) {
-        copy(shadowOffset * f.scale, shadowColor);
+        copy(shadowOffset * scale, shadowColor);
     }
     if (outline) {
-        const float w = outlineWidth * f.scale.y;
+        const float w = outlineWidth * scale.y;
         static constexpr std::array<Vec2, 8> kAround{
             {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
         for (const Vec2 d : kAround) {
@@ -100,6 +143,7 @@ NM_REGISTER(Text, [](auto& t) {
         .field("alignment", &Text::alignment)
         .field("verticalAlignment", &Text::verticalAlignment)
         .field("wrap", &Text::wrap)
+        .field("bestFit", &Text::bestFit)
         .field("bold", &Text::bold)
         .field("outline", &Text::outline)
         .field("outlineColor", &Text::outlineColor)

@@ -1,9 +1,11 @@
-// The program: the engine's host with the game's classes, product settings and text tables.
+// The program: the engine's host with the game's classes, product settings, text tables and
+// economy figures.
 
 #include "engine/app/host.h"
 #include "game/economy/PurchaseGrants.h"
 #include "game/localization/text_tables.h"
 #include "game/register_types.h"
+#include "game/state/economy.h"
 #include "game/state/product_settings.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     static ProductSettings settings;
     static PurchaseGrants grants;
     static TextTables texts;
+    static Economy economy;
     nm::GameDescription game;
     game.purchase_listener = &grants;
     game.register_types = register_game_types;
@@ -22,6 +25,8 @@ int main(int argc, char** argv) {
     game.load_data = [](const std::filesystem::path& root) {
         texts = TextTables::load(root / "config" / "texts");
         TextTables::install(&texts);
+        economy = Economy::load(root / "config" / "economy.json");
+        Economy::install(&economy);
     };
     return nm::run_host(argc, argv, game);
 }

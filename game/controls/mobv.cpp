@@ -169,7 +169,11 @@ void mobv::open_pause_panel() {
     nm::Time::set_time_scale(0.0f);
 }
 
+// The back key's Resume: it too does nothing once the maze is being left.
 void mobv::playInv() {
+    if (SceneChange::under_way()) {
+        return;
+    }
     if (pausePanel != nullptr) {
         pausePanel->set_active(false);
     }

@@ -31,15 +31,15 @@ void languageManagement::awake() {
 
 void languageManagement::update() {
     if (scene == tables::MainMenu) {
-        apply(tables::kMenuRefreshed);
+        apply(tables::kMenuLoading);
     }
 }
 
 void languageManagement::UpdateLng() {
-    apply(SIZE_MAX);
+    apply(std::nullopt);
 }
 
-void languageManagement::apply(std::size_t count) {
+void languageManagement::apply(std::optional<std::size_t> skip) {
     if (scene < 0 || scene >= tables::kCount) {
         return;
     }
@@ -48,9 +48,9 @@ void languageManagement::apply(std::size_t count) {
         return;
     }
     const auto& table = lang->tables[static_cast<std::size_t>(scene)];
-    const std::size_t n = std::min({count, table.size(), arrA.size()});
+    const std::size_t n = std::min(table.size(), arrA.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (arrA[i] == nullptr) {
+        if (arrA[i] == nullptr || i == skip) {
             continue;
         }
         if (auto text = resolve(table[i], *lang)) {

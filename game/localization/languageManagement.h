@@ -1,11 +1,12 @@
 #pragma once
 // Puts one screen's text table on its text elements in the stored language, when the screen
-// is created and on request; the main menu's also every frame, so a language switch shows at
-// once.
+// is created and on request; the main menu's also every frame (all but its loading label), so a
+// language switch shows at once.
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
 
+#include <optional>
 #include <vector>
 
 class languageManagement : public nm::Behaviour {
@@ -20,6 +21,6 @@ public:
 private:
     void awake() override;
     void update() override;
-    // Writes positions [0, count) of the table, stopping where the list ends.
-    void apply(std::size_t count);
+    // Writes every position of the table but `skip`, stopping where the list ends.
+    void apply(std::optional<std::size_t> skip);
 };

@@ -6,11 +6,14 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
 
 using Kind = TextEntry::Kind;
+
+constexpr std::string_view kNumberMark = "{n}";
 
 // One position of a table: which entry it shows, or what else it writes.
 struct Position {
@@ -25,32 +28,94 @@ constexpr Position kSubtitle{Kind::Subtitle, ""};
 constexpr Position kKeep{Kind::Keep, ""};
 constexpr Position kEmpty{Kind::Empty, ""};
 
-// What each screen's list shows, position by position.
+// What each screen's list shows, position by position. Each table starts with the positions
+// that the game's own screens have always had; the labels after them are the rest of what the
+// screen shows, so that no screen is half translated.
 const std::array<std::vector<Position>, tables::kCount>& layout() {
     static const std::array<std::vector<Position>, tables::kCount> all{{
         // 0: main menu
-        {t("menu.hint"), kSubtitle, kTitle, t("menu.recordPrefix"), t("menu.recordUnit"),
-         t("menu.loading")},
-        // 1: rescue ending: its four lines, then the last room's own line
+        {t("menu.hint"),
+         kSubtitle,
+         kTitle,
+         t("menu.recordPrefix"),
+         t("menu.recordUnit"),
+         t("menu.loading"),
+         t("menu.play"),
+         t("menu.info"),
+         t("menu.shop"),
+         t("menu.records"),
+         t("menu.store"),
+         t("menu.settings"),
+         t("menu.quit"),
+         t("menu.homePage"),
+         t("menu.story"),
+         t("menu.reward"),
+         t("menu.noAds"),
+         t("menu.introOk"),
+         t("menu.rateQuestion"),
+         t("menu.rate"),
+         t("menu.later"),
+         t("menu.never")},
+        // 1: rescue ending: its four lines, the last room's own line, then the room's labels
         {t("ending.escaped"),
          t("ending.notFree"),
          {Kind::Sequel, "ending.sequel"},
          t("ending.comingSoon"),
-         t("ending.doors")},
+         t("ending.doors"),
+         t("ending.title"),
+         t("ending.subtitle"),
+         t("ending.menu"),
+         t("ending.up"),
+         t("ending.down"),
+         t("ending.run"),
+         t("ending.spinLeft"),
+         t("ending.spinRight")},
         // 2: maze: the hint goes to two elements, and element 4 starts empty
-        {t("maze.death"), t("maze.hours"), t("maze.hint"), t("maze.loading"), kEmpty,
-         t("maze.hint"), t("maze.save"), t("maze.lowHealth")},
+        {t("maze.death"),
+         t("maze.hours"),
+         t("maze.hint"),
+         t("maze.loading"),
+         kEmpty,
+         t("maze.hint"),
+         t("maze.save"),
+         t("maze.lowHealth"),
+         t("maze.run"),
+         t("maze.back"),
+         t("maze.jump"),
+         t("maze.up"),
+         t("maze.down"),
+         t("maze.paused"),
+         t("maze.resume"),
+         t("maze.mainMenu"),
+         t("maze.settings"),
+         t("maze.howToPlay"),
+         t("maze.howToPlayText"),
+         t("maze.ok"),
+         t("maze.saved")},
         // 3: home
-        {t("home.loading"), t("home.message"), t("home.leave")},
+        {t("home.loading"), t("home.message"), t("home.leave"), t("home.title")},
         // 4: settings
         {t("settings.change"), t("settings.reset"), t("settings.yes"), t("settings.no"),
-         t("settings.loading")},
+         t("settings.loading"), t("settings.title"), t("settings.subtitle"),
+         t("settings.controlsCaption"), t("settings.turnButtons"), t("settings.turnSlider"),
+         t("settings.back"), t("settings.soundOn"), t("settings.soundOff"), t("settings.follow"),
+         t("settings.sensitivity")},
         // 5: info: element 7 is left as the screen shows it
         {t("info.tip1"), t("info.tip2"), t("info.tip3"), t("info.tip4"), t("info.tip5"),
-         t("info.tip6"), t("info.tip7"), kKeep, t("info.loading")},
+         t("info.tip6"), t("info.tip7"), kKeep, t("info.loading"), t("info.title"),
+         t("info.subtitle"), t("info.back"), t("info.records")},
         // 6: shop: six items, the title, the loading label
         {t("shop.barrels"), t("shop.map"), t("shop.food"), t("shop.armor20"), t("shop.armor40"),
-         t("shop.armor60"), t("shop.title"), t("shop.loading")},
+         t("shop.armor60"), t("shop.title"), t("shop.loading"), t("shop.subtitle"), t("shop.back"),
+         t("shop.rounds"), t("shop.video")},
+        // 7: records
+        {t("records.title"), t("records.subtitle"), t("records.back"), t("records.coins"),
+         t("records.time"), t("records.score"), t("records.rank"), t("records.loading")},
+        // 8: store
+        {t("store.title"), t("store.subtitle"), t("store.smallBag"), t("store.midBag"),
+         t("store.bigBag"), t("store.noAds"), t("store.noAdsContents"), t("store.restore"),
+         t("store.back"), t("store.loading"), t("store.smallBagContents"),
+         t("store.midBagContents"), t("store.bigBagContents")},
     }};
     return all;
 }
@@ -65,6 +130,7 @@ constexpr std::string_view kEntryNames[] = {
     "maze.spiders",
     "maze.nightFalls",
     "maze.dayBreaks",
+    "records.top",
     "maze.goal",
     "store.purseFull",
     // The captions of the sound cues; a spider's steps name the side they come from.
@@ -93,6 +159,9 @@ constexpr std::string_view kEntryNames[] = {
     "settings.vibrationOn",
     "settings.vibrationOff",
 };
+
+// Entries with a number in them: "{n}" marks where it goes, in every language.
+constexpr std::string_view kNumbered[] = {"records.top"};
 
 // Every entry a language file must hold, and no other.
 const std::set<std::string, std::less<>>& entry_names() {
@@ -129,6 +198,10 @@ std::map<std::string, std::string, std::less<>> read_entries(const std::filesyst
         if (!value.is_string() || value.get<std::string>().empty()) {
             fail(file, name, "must be a non-empty text");
         }
+        if (std::ranges::find(kNumbered, name) != std::end(kNumbered) &&
+            value.get<std::string>().find(kNumberMark) == std::string::npos) {
+            fail(file, name, "must hold {n} where the number goes");
+        }
         out.emplace(name, value.get<std::string>());
     };
     for (const auto& [key, value] : doc.items()) {
@@ -149,6 +222,15 @@ std::map<std::string, std::string, std::less<>> read_entries(const std::filesyst
 }
 
 } // namespace
+
+std::string LanguageTexts::text(std::string_view name, long long number) const {
+    std::string out = text(name);
+    const std::size_t at = out.find(kNumberMark);
+    if (at != std::string::npos) {
+        out.replace(at, kNumberMark.size(), std::to_string(number));
+    }
+    return out;
+}
 
 const std::string& LanguageTexts::text(std::string_view name) const {
     const auto it = entries_.find(name);

@@ -36,9 +36,13 @@ inline constexpr int Home = 3;
 inline constexpr int Settings = 4;
 inline constexpr int Info = 5;
 inline constexpr int Shop = 6;
-inline constexpr int kCount = 7;
-// Elements 0 to 4 of the main menu's table are written again every frame.
-inline constexpr int kMenuRefreshed = 5;
+inline constexpr int Records = 7;
+inline constexpr int Store = 8;
+inline constexpr int kCount = 9;
+// The main menu's loading label: every other element of its table is written again every
+// frame, so a language switch shows at once, while this one keeps the language the menu opened
+// in.
+inline constexpr int kMenuLoading = 5;
 // The shop's loading label: the position after its six items and its title.
 inline constexpr int kShopLoading = 7;
 } // namespace tables
@@ -51,8 +55,12 @@ public:
     // The entry `name` ("maze.nightFalls"); a name the game does not list is a fault in the
     // code, reported and fatal.
     const std::string& text(std::string_view name) const;
+    // The entry `name` with `number` where it says {n}.
+    std::string text(std::string_view name, long long number) const;
     // The main menu's language button.
     const std::string& label() const { return text("language"); }
+    // Every entry by name.
+    const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
 
 private:
     friend class TextTables;

@@ -81,35 +81,77 @@ bool within(const nm::Object& o, const nm::Object& root) {
 } // namespace
 
 void MazeBuilder::awake() {
-    check_template(wallTemplate.get(), wallParent.get(), "wallTemplate", "wallParent");
-    for (std::size_t kind = 0; kind < templates.size(); ++kind) {
-        check_template(templates[kind].get(), kind < parents.size() ? parents[kind].get() : nullptr,
-                       "templates", "parents");
-    }
+    check_bounds();
+    check_templates();
     build_walls();
     place_pickups();
 }
 
-// A template that holds this builder would build the maze again in every copy, and copies placed
-// inside their own template would be copied again with every next one: either grows without end.
-void MazeBuilder::check_template(const nm::Object* source, const nm::Object* parent,
-                                 const char* field, const char* parent_field) const {
-    if (source == nullptr) {
-        return;
+void MazeBuilder::fail(const char* field, const std::string& why) const {
+    nm::Runtime& rt = nm::Runtime::current();
+    const nm::SceneEntry* entry = rt.catalogue().find(nm::SceneManager::active_scene_index());
+    const std::string file = entry != nullptr ? entry->file.string() : rt.scene().name();
+    throw nm::DataError(file + ": object \"" + object().name() +
+                        "\": component \"MazeBuilder\": field \"" + field + "\": " + why);
+}
+
+// A grid far beyond any maze a phone can hold would take the memory of a wall per cell.
+void MazeBuilder::check_bounds() const {
+    if (rows.size() > kMaxGrid) {
+        fail("rows", std::to_string(rows.size()) + " rows, more than the " +
+                         std::to_string(kMaxGrid) + " a maze may have");
     }
-    const auto fail = [&](const char* which, const std::string& why) {
-        nm::Runtime& rt = nm::Runtime::current();
-        const nm::SceneEntry* entry = rt.catalogue().find(nm::SceneManager::active_scene_index());
-        const std::string file = entry != nullptr ? entry->file.string() : rt.scene().name();
-        throw nm::DataError(file + ": object \"" + object().name() +
-                            "\": component \"MazeBuilder\": field \"" + which + "\": " + why);
+    for (const std::string& row : rows) {
+        if (row.size() > kMaxGrid) {
+            fail("rows", "a row of " + std::to_string(row.size()) + " cells, more than the " +
+                             std::to_string(kMaxGrid) + " a maze may have");
+        }
+    }
+    if (!(cell > 0.0f) || cell > kMaxCell) {
+        fail("cell", "must be more than 0 and at most " + std::to_string(int(kMaxCell)) +
+                         " metres, got " + std::to_string(cell));
+    }
+}
+
+// Copies are placed under their parent. A parent inside a template (its own or another's) has
+// every later copy of that template carry the copies placed so far: its own grows without end,
+// and two templates named as each other's parent double with every copy.
+void MazeBuilder::check_templates() const {
+    struct Use {
+        const nm::Object* source;
+        const nm::Object* parent;
+        const char* field;
+        const char* parent_field;
     };
-    if (within(object(), *source)) {
-        fail(field, "the template \"" + source->name() + "\" holds this MazeBuilder");
+    std::vector<Use> uses{{wallTemplate.get(), wallParent.get(), "wallTemplate", "wallParent"}};
+    for (std::size_t kind = 0; kind < templates.size(); ++kind) {
+        uses.push_back({templates[kind].get(),
+                        kind < parents.size() ? parents[kind].get() : nullptr, "templates",
+                        "parents"});
     }
-    if (parent != nullptr && within(*parent, *source)) {
-        fail(parent_field, "the parent \"" + parent->name() + "\" lies inside its template \"" +
-                               source->name() + "\"");
+    for (const Use& use : uses) {
+        if (use.source != nullptr && within(object(), *use.source)) {
+            fail(use.field, "the template \"" + use.source->name() + "\" holds this MazeBuilder");
+        }
+    }
+    for (const Use& use : uses) {
+        if (use.source == nullptr || use.parent == nullptr) {
+            continue;
+        }
+        for (const Use& other : uses) {
+            if (other.source == nullptr || !within(*use.parent, *other.source)) {
+                continue;
+            }
+            if (other.source == use.source) {
+                fail(use.parent_field, "the parent \"" + use.parent->name() +
+                                           "\" lies inside its template \"" + use.source->name() +
+                                           "\"");
+            }
+            fail(use.parent_field,
+                 "the parent \"" + use.parent->name() + "\" of the template \"" +
+                     use.source->name() + "\" lies inside the template \"" + other.source->name() +
+                     "\", whose every copy would carry copies of \"" + use.source->name() + "\"");
+        }
     }
 }
 

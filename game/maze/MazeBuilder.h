@@ -60,10 +60,16 @@ public:
     bool safe_at_night(int row, int column) const override;
 
 private:
+    // The most rows, and cells in a row, and the largest cell in metres, a maze may have.
+    static constexpr std::size_t kMaxGrid = 512;
+    static constexpr float kMaxCell = 1000.0f;
+
     void awake() override;
-    // Throws a DataError naming the scene file when copies of `source` would never end.
-    void check_template(const nm::Object* source, const nm::Object* parent, const char* field,
-                        const char* parent_field) const;
+    // Each throws a DataError naming the scene file and the field: a grid or cell out of
+    // bounds, or templates whose copies would never end.
+    void check_bounds() const;
+    void check_templates() const;
+    [[noreturn]] void fail(const char* field, const std::string& why) const;
     void build_walls();
     void place_pickups();
 };

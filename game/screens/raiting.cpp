@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/prefs/prefs.h"
+#include "game/localization/text_tables.h"
 #include "game/state/keys.h"
 
 #include <algorithm>
@@ -92,6 +93,6 @@ void raiting::start() {
     set(raitingText, std::to_string(raitings));
     raitingsMessage = band(raitings);
     if (raitings > 0) {
-        set(recordMessage, "top " + std::to_string(raitingsMessage));
+        set(recordMessage, stored_language_or_english().text("records.top", raitingsMessage));
     }
 }

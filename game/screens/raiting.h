@@ -1,6 +1,6 @@
 #pragma once
 // The records screen: the coin balance and the best run's length make a score and a rank band
-// ("top " and a number), worked out once when the screen opens.
+// ("top 100" in the player's language), worked out once when the screen opens.
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"

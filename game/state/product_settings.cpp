@@ -4,41 +4,28 @@
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/services/browser.h"
+#include "game/state/field_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace {
 
-class Reader {
+class Reader : public FieldReader {
 public:
-    explicit Reader(std::filesystem::path file) : file_(std::move(file)) {}
+    using FieldReader::FieldReader;
 
-    [[noreturn]] void fail(const std::string& field, const std::string& message) const {
-        throw nm::DataError(file_.string() + ": field \"" + field + "\": " + message);
-    }
-
-    const nlohmann::json& object(const nlohmann::json& parent, const std::string& path,
-                                 const std::string& key) const {
-        const std::string field = path.empty() ? key : path + "." + key;
-        if (!parent.contains(key)) {
-            fail(field, "missing");
+    // Every key of `entry` is one of `keys`: a misspelt key would otherwise be ignored silently.
+    template <class Keys>
+    void only(const nlohmann::json& entry, const std::string& path, const Keys& keys) const {
+        for (const auto& [key, value] : entry.items()) {
+            if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys)) {
+                fail(path.empty() ? nm::cut_text(key, 60) : path + "." + nm::cut_text(key, 60),
+                     "unknown entry");
+            }
         }
-        if (!parent[key].is_object()) {
-            fail(field, "must be an object");
-        }
-        return parent[key];
-    }
-
-    std::string text(const nlohmann::json& parent, const std::string& path,
-                     const std::string& key) const {
-        const std::string field = path + "." + key;
-        if (!parent.contains(key)) {
-            fail(field, "missing");
-        }
-        if (!parent[key].is_string() || parent[key].get<std::string>().empty()) {
-            fail(field, "must be a non-empty string");
-        }
-        return parent[key].get<std::string>();
     }
 
     std::string link(const nlohmann::json& parent, const std::string& key) const {
@@ -48,9 +35,6 @@ public:
         }
         return url;
     }
-
-private:
-    std::filesystem::path file_;
 };
 
 } // namespace
@@ -62,19 +46,28 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
     }
     const Reader r(file);
     ProductSettings s;
+    r.only(doc, "",
+           std::array<std::string_view, 5>{"titles", "sequelTitle", "links", "ads", "products"});
     const auto& titles = r.object(doc, "", "titles");
     const auto& sequel = r.object(doc, "", "sequelTitle");
+    r.only(titles, "titles", kLanguages);
+    r.only(sequel, "sequelTitle", kLanguages);
     for (const char* lang : kLanguages) {
         const auto& t = r.object(titles, "titles", lang);
         const std::string path = std::string("titles.") + lang;
+        r.only(t, path, std::array<std::string_view, 2>{"title", "subtitle"});
         s.titles[lang] = {r.text(t, path, "title"), r.text(t, path, "subtitle")};
         s.sequel[lang] = r.text(sequel, "sequelTitle", lang);
     }
     const auto& links = r.object(doc, "", "links");
+    r.only(links, "links", std::array<std::string_view, 3>{"homePage", "socialPage", "storePage"});
     s.home_page = r.link(links, "homePage");
     s.social_page = r.link(links, "socialPage");
     s.store_page = r.link(links, "storePage");
     const auto& ads = r.object(doc, "", "ads");
+    r.only(ads, "ads",
+           std::array<std::string_view, 5>{"appId", "bannerUnit", "interstitialUnit",
+                                           "interstitialLoadSeconds", "videoGameId"});
     s.ad_app_id = r.text(ads, "ads", "appId");
     s.banner_unit = r.text(ads, "ads", "bannerUnit");
     s.interstitial_unit = r.text(ads, "ads", "interstitialUnit");
@@ -91,11 +84,14 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
                "must be a seven-digit number, got " + nm::text_excerpt(s.video_game_id));
     }
     const auto& products = r.object(doc, "", "products");
-    for (const char* p : {"small_bag", "mid_bag", "big_bag", "noads"}) {
-        const std::string path = std::string("products.") + p;
-        const auto& listing = r.object(products, "products", p);
-        s.products[p] = {r.text(listing, path, "id"), r.text(listing, path, "title"),
-                         r.text(listing, path, "price")};
+    constexpr std::array<std::string_view, 4> kProducts{"small_bag", "mid_bag", "big_bag", "noads"};
+    r.only(products, "products", kProducts);
+    for (const std::string_view p : kProducts) {
+        const std::string path = "products." + std::string(p);
+        const auto& listing = r.object(products, "products", std::string(p));
+        r.only(listing, path, std::array<std::string_view, 3>{"id", "title", "price"});
+        s.products[std::string(p)] = {r.text(listing, path, "id"), r.text(listing, path, "title"),
+                                      r.text(listing, path, "price")};
     }
     return s;
 }

@@ -1,7 +1,7 @@
 // The program as a user meets it: flags, exit codes and messages, broken files, and a store
 // that survives being killed mid-write.
 
-#include "tests/support/game_process.h"
+#include "tests/cli/cli_fixture.h"
 
 #include <chrono>
 #include <csignal>
@@ -24,52 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Result = nm::test::GameResult;
+using nm::test::Cli;
 using nm::test::slurp;
-
-void write_file(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("nm_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    pid_t start(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-        return nm::test::start_game(NM_GAME, std::move(args), env, dir_);
-    }
-
-    Result finish(pid_t pid) { return nm::test::finish_game(pid, dir_); }
-
-    Result run(std::vector<std::string> args, const std::vector<std::string>& env = {}) {
-        return finish(start(std::move(args), env));
-    }
-
-    std::vector<std::string> headless(const std::string& script,
-                                      const std::string& name = "script.scn") {
-        write_file(dir_ / name, script);
-        return {"--headless", "--prefs", (dir_ / "prefs.sqlite").string(), "--script",
-                (dir_ / name).string()};
-    }
-
-    // A copy of the game's data files that a test may break.
-    fs::path copy_data() {
-        const fs::path root = dir_ / "data";
-        fs::create_directories(root);
-        fs::copy(fs::path(NM_SOURCE_DIR) / "scenes", root / "scenes", fs::copy_options::recursive);
-        fs::copy(fs::path(NM_SOURCE_DIR) / "config", root / "config", fs::copy_options::recursive);
-        return root;
-    }
-
-    fs::path dir_;
-};
+using nm::test::write_file;
 
 TEST_F(Cli, BadArgumentsExitTwoWithAMessage) {
     struct Case {
@@ -93,6 +50,12 @@ TEST_F(Cli, BadArgumentsExitTwoWithAMessage) {
         {{"--autoplay", "--script", "a.scn"}, "--autoplay plays its own script"},
         {{"--autoplay", "--frames", "5"}, "--autoplay plays its own script"},
         {{"--frame-stats", "-1"}, "--frame-stats needs a whole number of at least 0"},
+        // An empty path is no file; SQLite would make a throw-away store of it.
+        {{"--headless", "--prefs", ""}, "--prefs needs a file path"},
+        {{"--headless", "--script", ""}, "--script needs a file path"},
+        {{"--headless", "--log", ""}, "--log needs a file path"},
+        {{"--headless", "--settings", ""}, "--settings needs a file path"},
+        {{"--headless", "--frames", "1", "--screenshot", ""}, "--screenshot needs a file path"},
     };
     for (const auto& c : cases) {
         const Result r = run(c.args);
@@ -138,6 +101,8 @@ TEST_F(Cli, BadScriptLinesExitTwoNamingTheLine) {
         {"drag \"TouchField\" 1e39 0 1\n", "line 1: drag: expected a number, got \"1e39\""},
         {"frames 1\n\nframes 4294967296\n", "line 3: frames: expected a count"},
         {"quit\nframes 1\n", "line 2: frames: the game has already quit (line 1)"},
+        {"seconds -1\n", "line 1: seconds: expected a number of seconds from 0"},
+        {"seconds 1e30\n", "line 1: seconds: expected a number of seconds from 0 to 35791394"},
     };
     for (const auto& c : cases) {
         const Result r = run(headless(c.script));
@@ -204,6 +169,17 @@ TEST_F(Cli, FrameStatsCountTheFramesAfterTheWarmUp) {
     EXPECT_NE(windowed.out.find("; render median "), std::string::npos) << windowed.out;
 }
 
+// In the background no frame runs, whatever the script asks, as on a phone: the frames it asks
+// for there are not frames of the game.
+TEST_F(Cli, ScriptedFramesDoNotRunInTheBackground) {
+    auto args = headless("frames 4\napp background\nframes 10\nseconds 1\napp foreground\n"
+                         "frames 6\n");
+    args.insert(args.end(), {"--scene", "1", "--frame-stats", "4"});
+    const Result r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("frame-stats: 6 frames after 4 warm-up"), std::string::npos) << r.out;
+}
+
 // Closing the window (SDL turns SIGTERM into the same quit event) during a run quits as the
 // menu's quit button does: the quit callbacks save the health and the store is flushed.
 TEST_F(Cli, ClosingTheWindowQuitsThroughTheGamesQuit) {
@@ -246,7 +222,7 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
          R"({"objects": [{"name": "W", "components": [{"type": "walls", "skyDay": "day"}]}]})",
          "scene", "field \"skyDay\": expected a list"},
         {"scenes/1_maze.json", R"({"environment": {"fog": {"end": "far"}}, "objects": []})",
-         "scene", "1_maze.json: environment.fog.end: expected a number, got \"far\""},
+         "scene", "1_maze.json: environment.fog.end: expected a number a float holds, got \"far\""},
         {"scenes/1_maze.json", R"({"environment": {"fgo": false}, "objects": []})", "scene",
          "1_maze.json: environment.fgo: unknown entry"},
         {"scenes/1_maze.json",
@@ -264,6 +240,25 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
         {"config/settings.json", kFolder, "start", "settings.json: is a folder"},
         {"scenes/catalogue.json", kFolder, "start", "catalogue.json: is a folder"},
         {"scenes/1_maze.json", kFolder, "scene", "1_maze.json: is a folder"},
+        // As strict as the components' fields: no key is ignored, no number overflows.
+        {"scenes/1_maze.json", R"({"objects": [{"include": "parts/none.json", "when": 1}]})",
+         "scene", R"(1_maze.json: include "parts/none.json": unknown entry "when")"},
+        {"scenes/1_maze.json", R"({"objects": [{"name": "B", "components": [{"type": "Button",
+             "onClick": [{"object": "B", "handler": "Button.x", "args": 1}]}]}]})",
+         "scene",
+         R"(1_maze.json: object "B": component "Button": field "onClick": unknown entry "args")"},
+        {"scenes/1_maze.json", R"({"name": 1.5, "objects": []})", "scene",
+         R"(1_maze.json: "name" must be a string, got 1.5)"},
+        {"scenes/1_maze.json", R"({"environment": {"fog": {"end": 1e39}}, "objects": []})", "scene",
+         "1_maze.json: environment.fog.end: expected a number a float holds, got 1e+39"},
+        {"scenes/1_maze.json", R"({"environment": {"ambient": [0, -1e39, 0]}, "objects": []})",
+         "scene", "1_maze.json: environment.ambient: expected [r, g, b] (numbers a float holds)"},
+        {"scenes/catalogue.json",
+         R"({"scenes": [{"index": 0, "name": "a", "file": "0_main_menu.json"}], "start": 1})",
+         "start", R"(catalogue.json: unknown entry "start")"},
+        {"scenes/catalogue.json",
+         R"({"scenes": [{"index": 0, "name": "a", "file": "0_main_menu.json", "fiel": "b"}]})",
+         "start", R"(catalogue.json: scene 0: unknown entry "fiel")"},
         {"config/texts/Ukr.json", R"({"language": "Мова"})", "start",
          "Ukr.json: entry \"captions.ahead\": missing"},
         {"config/texts/Esp.json", R"({"languag": "Idioma"})", "start",
@@ -283,6 +278,110 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
         EXPECT_EQ(r.code, 3) << c.file << ": " << c.text;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         fs::remove_all(root);
+    }
+}
+
+// A data variable set but empty is no folder: the game finds its data as if it were unset, also
+// when started from a folder that holds none.
+TEST_F(Cli, AnEmptyDataVariableCountsAsUnset) {
+    const fs::path was = fs::current_path();
+    fs::current_path(dir_);
+    const Result r = run(headless("scene 1\nframes 2\nexpect-scene 1\n"), {"NIGHTMAZE_DATA="});
+    fs::current_path(was);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("ok: 1 expectations"), std::string::npos) << r.out;
+}
+
+// The prices and rewards are data: a changed economy file changes what the shop charges and
+// shows, what a pickup gives and what a bag grants; a bad figure stops the game naming it.
+TEST_F(Cli, TheEconomyFileSetsPricesAndRewards) {
+    const fs::path root = copy_data();
+    auto economy = nlohmann::json::parse(slurp(root / "config" / "economy.json"));
+    economy["shop"]["barrels"] = {{"price", 100}, {"skill", 1}};
+    economy["pickups"]["coinLot"]["coins"] = 7;
+    economy["store"]["small_bag"] = {{"coins", 11}, {"skill", 13}};
+    write_file(root / "config" / "economy.json", economy.dump());
+    const std::vector<std::string> env{"NIGHTMAZE_DATA=" + root.string()};
+    Result r = run(headless("scene 6\nset-pref money int 150\nframes 1\n"
+                            "expect-text \"Price_barels\" \"100\"\n"
+                            "tap \"Goods_barels\"\nexpect-pref money int 50\n"
+                            "expect-pref skill int 1\npurchase small_bag\n"
+                            "expect-pref money int 61\nexpect-pref skill int 14\n"
+                            "scene 1\nframes 1\ntap \"StartOk\"\nautopilot to \"coinlot1\"\n"
+                            "frames 2\nexpect-pref money int 68\n"),
+                   env);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+
+    struct Case {
+        const char* group;
+        const char* entry;
+        nlohmann::json value;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"shop",
+                  "food",
+                  {{"price", -1}, {"skill", 10}},
+                  "economy.json: field \"shop.food.price\": must be a whole number from 0 to "
+                  "999999999, got \"-1\""},
+             Case{"shop",
+                  "map",
+                  {{"price", 180}, {"skil", 10}},
+                  "economy.json: field \"shop.map.skil\": not a field of the game"},
+             Case{"pickups",
+                  "barrel",
+                  {{"skill", 2}, {"health", 7.5}},
+                  "economy.json: field \"pickups.barrel.health\": must be a whole number from 0 "
+                  "to 100, got \"7.5\""},
+             Case{"store",
+                  "big_bag",
+                  {{"coins", "1200"}, {"skill", 1500}},
+                  "economy.json: field \"store.big_bag.coins\": must be a whole number"},
+             Case{"store",
+                  "huge_bag",
+                  {{"coins", 1}, {"skill", 1}},
+                  "economy.json: field \"store.huge_bag\": not a field of the game"},
+         }) {
+        nlohmann::json bad = economy;
+        bad[c.group][c.entry] = c.value;
+        write_file(root / "config" / "economy.json", bad.dump());
+        r = run(headless("frames 1\n"), env);
+        EXPECT_EQ(r.code, 3) << c.entry;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    fs::remove(root / "config" / "economy.json");
+    r = run(headless("frames 1\n"), env);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("economy.json"), std::string::npos) << r.err;
+    fs::remove_all(root);
+}
+
+TEST_F(Cli, UnknownSettingsEntriesNameTheEntry) {
+    const fs::path root = copy_data();
+    const auto original = nlohmann::json::parse(slurp(root / "config" / "settings.json"));
+    struct Case {
+        nlohmann::json::json_pointer at;
+        std::string field;
+    };
+    const std::vector<Case> cases{
+        {nlohmann::json::json_pointer("/theme"), "theme"},
+        {nlohmann::json::json_pointer("/titles/Deu"), "titles.Deu"},
+        {nlohmann::json::json_pointer("/titles/Eng/subtitel"), "titles.Eng.subtitel"},
+        {nlohmann::json::json_pointer("/sequelTitle/Deu"), "sequelTitle.Deu"},
+        {nlohmann::json::json_pointer("/links/helpPage"), "links.helpPage"},
+        {nlohmann::json::json_pointer("/ads/appid"), "ads.appid"},
+        {nlohmann::json::json_pointer("/products/huge_bag"), "products.huge_bag"},
+        {nlohmann::json::json_pointer("/products/noads/prize"), "products.noads.prize"},
+    };
+    for (const auto& c : cases) {
+        auto settings = original;
+        settings[c.at] = "x";
+        write_file(dir_ / "settings.json", settings.dump());
+        const Result r = run({"--headless", "--settings", (dir_ / "settings.json").string()});
+        EXPECT_EQ(r.code, 3) << c.field;
+        EXPECT_NE(r.err.find("settings.json: field \"" + c.field + "\": unknown entry"),
+                  std::string::npos)
+            << r.err;
     }
 }
 

@@ -48,6 +48,7 @@ public:
     void late_update() override { note("late_update"); }
     void on_disable() override { note("on_disable"); }
     void on_destroy() override { note("on_destroy"); }
+    void on_application_pause(bool paused) override { note(paused ? "paused" : "resumed"); }
     void ping() {
         ++pings;
         note("ping");
@@ -342,6 +343,24 @@ TEST_F(Frames, TimeScaleZeroStopsScaledWorkButNotUpdates) {
     EXPECT_EQ(frames_until([&] { return r.pings == 1; }), 6);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "r.routine.freed"), 1);
     EXPECT_FALSE(r.fixed_deltas.empty());
+}
+
+// A full-screen ad and the background each hold the game: coming back from the background
+// under an open ad leaves it paused until the ad closes, and each change is told once.
+TEST_F(Frames, ThePauseHoldsWhileAnyReasonForItRemains) {
+    using Why = Runtime::PauseReason;
+    make("r");
+    frames(1);
+    journal().clear();
+    rt->set_paused(true, Why::Overlay);
+    rt->set_paused(true, Why::Background);
+    EXPECT_TRUE(rt->in_background());
+    rt->set_paused(false, Why::Background);
+    EXPECT_TRUE(rt->paused()) << "the ad is still open";
+    EXPECT_FALSE(rt->in_background());
+    rt->set_paused(false, Why::Overlay);
+    EXPECT_FALSE(rt->paused());
+    EXPECT_EQ(journal(), (std::vector<std::string>{"r.paused", "r.resumed"}));
 }
 
 TEST_F(Frames, InvokeFiresOnceAfterItsScaledDelay) {

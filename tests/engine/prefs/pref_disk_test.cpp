@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace nm::test {
@@ -170,6 +171,77 @@ TEST_F(DiskTest, FullDiskMidRunKeepsTheChangesUntilThereIsRoom) {
     const PrefStore reopened(file());
     EXPECT_EQ(reopened.get_int("money"), 1);
     EXPECT_EQ(reopened.get_string("key19").size(), 20000u);
+}
+
+// A run killed before its journal was folded into the file leaves the journal holding most of a
+// small disk. The next run's saves need room the journal could give back: a full disk folds it
+// in and tries again, rather than failing at every save for good.
+TEST_F(DiskTest, AJournalLeftByAKilledRunGivesItsRoomBack) {
+    small_disk();
+    store_with_values();
+    // Room kept back from the killed run, for the next one to start in.
+    const auto reserve = dir_ / "reserve";
+    std::ofstream(reserve, std::ios::binary) << std::string(65536, 'r');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The killed run: commits of one row until the disk is full, its journal never folded
+        // in, no clean close.
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open(file().c_str(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr) ==
+                      SQLITE_OK;
+        const std::string value(3000, 'w');
+        int commits = 0;
+        for (; ok; ++commits) {
+            const std::string sql =
+                "INSERT OR REPLACE INTO prefs VALUES('killed', 2, NULL, NULL, '" + value + "')";
+            ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        ::_exit(commits > 20 && sqlite3_errcode(db) == SQLITE_FULL ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::filesystem::remove(reserve);
+    {
+        PrefStore store(file(), logger());
+        EXPECT_EQ(store.get_int("money"), 7);
+        EXPECT_EQ(store.get_string("killed").size(), 3000U);
+        // More than the room there is, less than the journal holds.
+        store.set_string("big", std::string(100000, 'b'));
+        store.flush_and_wait();
+        EXPECT_TRUE(log_lines().empty()) << log_lines().front();
+    }
+    const PrefStore reopened(file());
+    EXPECT_EQ(reopened.get_string("big").size(), 100000U);
+    EXPECT_EQ(reopened.get_int("money"), 7);
+}
+
+// Changes that never reached the disk are said to be lost, once, as the game ends.
+TEST_F(DiskTest, ChangesUnsavedAtTheEndAreSaidToBeLost) {
+    small_disk();
+    {
+        PrefStore store(file(), logger());
+        store.set_int("money", 1);
+        store.flush_and_wait();
+        fill();
+        store.set_string("a", std::string(20000, 'a'));
+        store.set_string("b", std::string(20000, 'b'));
+    }
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_NE(lines[0].find("could not save"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1],
+              "prefs: 2 changes could not be saved to \"" + file().string() + "\" and are lost");
+    // Saved as soon as there was room, nothing is said at the end.
+    free_space();
+    {
+        PrefStore store(file(), logger());
+        store.set_int("money", 2);
+    }
+    EXPECT_EQ(log_lines().size(), 2U);
+    EXPECT_EQ(PrefStore(file()).get_int("money"), 2);
 }
 
 TEST_F(DiskTest, ReadOnlyMountIsReadAndWrittenOnceWritable) {

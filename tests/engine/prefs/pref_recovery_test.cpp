@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace nm::test {
 namespace {
@@ -68,6 +70,19 @@ std::function<void(const std::filesystem::path&)> header_byte(std::size_t offset
     };
 }
 
+// The table as the store makes it, with `columns` added inside and `options` after it.
+std::function<void(const std::filesystem::path&)> table_like_ours(std::string columns,
+                                                                  std::string options) {
+    return [columns, options](const std::filesystem::path& path) {
+        const std::string sql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER "
+                                "NOT NULL, ivalue INTEGER, fvalue REAL, svalue TEXT" +
+                                columns + ")" + options +
+                                "; INSERT INTO prefs VALUES('a', 0, 1, NULL, NULL" +
+                                (columns.find("note") != std::string::npos ? ", ''" : "") + ")";
+        run_sql(path, sql.c_str());
+    };
+}
+
 struct BadFile {
     const char* name;
     std::function<void(const std::filesystem::path&)> make;
@@ -115,42 +130,94 @@ TEST_P(BadFileTest, IsMovedAsideAndTheStoreStartsFresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prefs, BadFileTest,
-    ::testing::Values(BadFile{"RandomBytes", random_bytes, "file is not a database"},
-                      BadFile{"Truncated", truncated_store, "malformed"},
-                      BadFile{"ForeignTable",
-                              [](const std::filesystem::path& path) {
-                                  run_sql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
-                                                "INSERT INTO scores VALUES('x', 1)");
-                              },
-                              "no preference table"},
-                      BadFile{"WrongColumns",
-                              [](const std::filesystem::path& path) {
-                                  run_sql(path,
-                                          "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");
-                              },
-                              "unexpected table layout"},
-                      BadFile{"TriggerInside",
-                              store_then("CREATE TABLE log(x); CREATE TRIGGER t AFTER INSERT ON "
-                                         "prefs BEGIN INSERT INTO log VALUES(1); END"),
-                              "foreign"},
-                      BadFile{"OnlyATriggerBeside",
-                              store_then("CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE "
-                                         "FROM prefs; END"),
-                              "foreign"},
-                      BadFile{"ExtraTable", store_then("CREATE TABLE other(x)"), "foreign"},
-                      BadFile{"NullableType",
-                              [](const std::filesystem::path& path) {
-                                  run_sql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT "
-                                                "NULL, type INTEGER, ivalue INTEGER, fvalue REAL, "
-                                                "svalue TEXT)");
-                              },
-                              "unexpected table layout"},
-                      // The write-version byte of the header says "read-only format".
-                      BadFile{"ReadOnlyHeaderByte", header_byte(18, 3), "readonly"},
-                      // A schema format number newer than any SQLite knows (found by fuzzing).
-                      BadFile{"UnknownSchemaFormat", header_byte(47, 9),
-                              "unsupported file format"}),
+    ::testing::Values(
+        BadFile{"RandomBytes", random_bytes, "file is not a database"},
+        BadFile{"Truncated", truncated_store, "malformed"},
+        BadFile{"ForeignTable",
+                [](const std::filesystem::path& path) {
+                    run_sql(path, "CREATE TABLE scores(name TEXT, points INTEGER);"
+                                  "INSERT INTO scores VALUES('x', 1)");
+                },
+                "no preference table"},
+        BadFile{"WrongColumns",
+                [](const std::filesystem::path& path) {
+                    run_sql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value TEXT)");
+                },
+                "unexpected table layout"},
+        BadFile{"TriggerInside",
+                store_then("CREATE TABLE log(x); CREATE TRIGGER t AFTER INSERT ON "
+                           "prefs BEGIN INSERT INTO log VALUES(1); END"),
+                "foreign"},
+        BadFile{"OnlyATriggerBeside",
+                store_then("CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE "
+                           "FROM prefs; END"),
+                "foreign"},
+        BadFile{"ExtraTable", store_then("CREATE TABLE other(x)"), "foreign"},
+        BadFile{"NullableType",
+                [](const std::filesystem::path& path) {
+                    run_sql(path, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT "
+                                  "NULL, type INTEGER, ivalue INTEGER, fvalue REAL, "
+                                  "svalue TEXT)");
+                },
+                "unexpected table layout"},
+        // Our columns, with a twist that would refuse or change our writes.
+        BadFile{"CheckConstraint", table_like_ours(", CHECK(ivalue < 100)", ""),
+                "unexpected table layout"},
+        BadFile{"WithoutRowid", table_like_ours("", " WITHOUT ROWID"), "unexpected table layout"},
+        BadFile{"Strict", table_like_ours("", " STRICT"), "unexpected table layout"},
+        BadFile{"ExtraColumn", table_like_ours(", note TEXT", ""), "unexpected table layout"},
+        BadFile{"HiddenGeneratedColumn", table_like_ours(", doubled INTEGER AS (ivalue * 2)", ""),
+                "unexpected table layout"},
+        // The write-version byte of the header says "read-only format".
+        BadFile{"ReadOnlyHeaderByte", header_byte(18, 3), "readonly"},
+        // A schema format number newer than any SQLite knows (found by fuzzing).
+        BadFile{"UnknownSchemaFormat", header_byte(47, 9), "unsupported file format"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A store path that names something other than a regular file is refused, and that thing is
+// left as it was: moving a device "aside" as root would take it from the whole machine. The
+// device is a node the test makes (root only), never one of the machine's own.
+TEST_F(PrefsTest, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
+    const auto garbage = dir_ / "garbage";
+    random_bytes(garbage);
+    const std::string garbage_bytes = read_bytes(garbage);
+    struct Case {
+        std::string kind;
+        std::string says;
+    };
+    const std::vector<Case> cases{{"fifo", "is a fifo, not a preference file"},
+                                  {"folder", "is a folder, not a preference file"},
+                                  {"device", "is a character device, not a preference file"},
+                                  {"link to a damaged file", "is not a regular file of its own"}};
+    for (const auto& c : cases) {
+        const auto odd = dir_ / "odd";
+        std::filesystem::remove_all(odd);
+        if (c.kind == "fifo") {
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0);
+        } else if (c.kind == "folder") {
+            std::filesystem::create_directory(odd);
+        } else if (c.kind == "device") {
+            if (::mknod(odd.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                continue; // not root
+            }
+        } else {
+            std::filesystem::create_symlink(garbage, odd);
+        }
+        const auto type = std::filesystem::symlink_status(odd).type();
+        try {
+            PrefStore store(odd, logger());
+            ADD_FAILURE() << c.kind << " opened as a store";
+        } catch (const PrefFileRefused& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(odd).type(), type) << c.kind;
+        for (const auto& item : std::filesystem::directory_iterator(dir_)) {
+            EXPECT_EQ(item.path().filename().string().find("corrupt"), std::string::npos)
+                << c.kind << ": " << item.path();
+        }
+    }
+    EXPECT_EQ(read_bytes(garbage), garbage_bytes);
+}
 
 // Rows whose columns do not hold what their type code says are ignored, with one log line; the
 // sound rows are kept.

@@ -1,5 +1,6 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/prefs.h"
+#include "engine/prefs/prefs_subsystem.h"
 #include "tests/engine/prefs/prefs_fixture.h"
 #include "tests/support/scoped_context.h"
 
@@ -178,6 +179,25 @@ TEST_F(PrefsTest, TickFlushesOnceTheOldestChangeIsASecondOld) {
     }
     sqlite3_close(reader);
     EXPECT_EQ(stored, 3);
+}
+
+// The frame loop's side of the store: the app going to the background (or pausing) hands every
+// change to the writer at once, as a phone may end the process there; coming back does not.
+TEST_F(PrefsTest, GoingToTheBackgroundHandsEveryChangeToTheWriter) {
+    PrefStore store(file());
+    PrefsSubsystem frame_side(store);
+    store.set_int("a", 1);
+    frame_side.application_pause(false);
+    EXPECT_EQ(store.unflushed_count(), 1u);
+    frame_side.application_pause(true);
+    EXPECT_EQ(store.unflushed_count(), 0u);
+    store.set_int("b", 2);
+    frame_side.scene_unloaded();
+    EXPECT_EQ(store.unflushed_count(), 0u);
+    store.set_int("c", 3);
+    frame_side.application_quit();
+    EXPECT_EQ(store.unflushed_count(), 0u);
+    EXPECT_EQ(PrefStore(file()).get_int("c"), 3);
 }
 
 TEST_F(PrefsTest, DumpJsonListsEveryKeySorted) {

@@ -125,7 +125,12 @@ TEST(ScenarioParse, BadLinesAreScriptErrorsNamingTheLine) {
         {"frames 99999999999\n", 1, "frames: expected a count"},
         {"scene 1x\n", 1, "scene: expected a whole number"},
         {"call a.b 2147483648\n", 1, "call: expected a whole number"},
-        {"seconds abc\n", 1, "seconds: expected a number, got \"abc\""},
+        {"seconds abc\n", 1,
+         "seconds: expected a number of seconds from 0 to 35791394, got \"abc\""},
+        {"seconds -1\n", 1, "seconds: expected a number of seconds from 0"},
+        {"seconds -0.001\n", 1, "seconds: expected a number of seconds from 0"},
+        {"seconds 1e30\n", 1, "seconds: expected a number of seconds from 0 to 35791394"},
+        {"seconds 35791394.01\n", 1, "seconds: expected a number of seconds"},
         {"seconds 1e39\n", 1, "seconds: expected a number"},
         {"seconds 1e999\n", 1, "seconds: expected a number"},
         {"seconds inf\n", 1, "seconds: expected a number"},
@@ -167,11 +172,11 @@ TEST(ScenarioParse, BadLinesAreScriptErrorsNamingTheLine) {
 }
 
 TEST(ScenarioParse, NumbersAtTheEdgesOfTheirRange) {
-    const auto cs = parse("seconds +2\nseconds -0\nseconds 3.4e38\nframes 2147483647\n"
+    const auto cs = parse("seconds +2\nseconds -0\nseconds 35791394\nframes 2147483647\n"
                           "axis Horizontal -1\naxis Vertical 1.0\n");
     EXPECT_DOUBLE_EQ(cs[0].number(1), 2.0);
     EXPECT_DOUBLE_EQ(cs[1].number(1), 0.0);
-    EXPECT_DOUBLE_EQ(cs[2].number(1), 3.4e38);
+    EXPECT_DOUBLE_EQ(cs[2].number(1), 35791394.0);
     EXPECT_EQ(cs[3].integer(1), 2147483647);
     EXPECT_DOUBLE_EQ(cs[4].number(2), -1.0);
     EXPECT_DOUBLE_EQ(cs[5].number(2), 1.0);

@@ -6,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/services/iap_button.h"
+#include "engine/services/overlay_layout.h"
 #include "engine/services/services.h"
 #include "tests/engine/core/core_test_support.h"
 #include "tests/support/scoped_context.h"
@@ -251,6 +252,24 @@ TEST_F(ServicesTest, BannerShowsAtTheBottomUntilDestroyedAndTakesNoPresses) {
     other.reset();
     frames(1);
     EXPECT_TRUE(Services::overlay(kScreen).empty());
+}
+
+// The banner sits on the bottom edge of the part of the screen that a notch or rounded corners
+// leave, centred in it, on a phone turned either way.
+TEST(BannerArea, SitsAtTheBottomOfTheSafeAreaCentredInIt) {
+    const Vec2 screen{1560.0f, 720.0f};
+    const float u = 2.0f; // the overlay's unit on a 720-high screen
+    for (const SafeArea safe :
+         {SafeArea{}, SafeArea{.left = 200.0f}, SafeArea{.right = 150.0f},
+          SafeArea{.bottom = 60.0f}, SafeArea{.left = 120.0f, .right = 30.0f, .bottom = 40.0f}}) {
+        const OverlayItem a = banner_area(screen, safe);
+        const std::string where = "insets " + std::to_string(safe.left) + ", " +
+                                  std::to_string(safe.right) + ", " + std::to_string(safe.bottom);
+        const float room = screen.x - safe.left - safe.right;
+        EXPECT_FLOAT_EQ(a.x + a.w * 0.5f, safe.left + room * 0.5f) << where;
+        EXPECT_FLOAT_EQ(a.y + a.h, screen.y - safe.bottom) << where;
+        EXPECT_FLOAT_EQ(a.w, 320.0f * u) << where;
+    }
 }
 
 TEST_F(ServicesTest, VideoPlacementsAreReadyOnceInitialisedUnlessQaSaysOtherwise) {

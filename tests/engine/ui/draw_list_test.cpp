@@ -135,6 +135,51 @@ TEST_F(TextDrawing, OutlineAndShadowDrawBehindTheText) {
     }
 }
 
+// A translation longer than its box is drawn smaller, to half its size at most; one that fits
+// keeps its size, and a text that asks for no fitting keeps it whatever happens.
+TEST_F(TextDrawing, ALongTextShrinksToItsBoxDownToHalfItsSize) {
+    auto drawn = [&] { return Ui::build_draw_list(scene()).back().rect; };
+    const Rect box = title().screen_rect();
+    const float full_height = drawn().size.y;
+    struct Case {
+        const char* text;
+        float width; // of the box; 0 keeps the whole screen's
+        bool wrap;
+        bool fit;
+        bool inside;  // the drawn text lies inside the box
+        float height; // of the drawn text, as a share of the full size's, within 0.1
+    };
+    const Case cases[] = {
+        {"Нічний лабіринт", 0, false, true, true, 1.0f},
+        {"Нічний лабіринт", 460, true, true, true, 1.0f},
+        {"Réinitialiser la progression", 460, false, true, true, 0.85f},
+        {"Réinitialiser la progression", 460, false, false, false, 1.0f},
+        {"Réinitialiser la progression de la partie entière", 260, false, true, false, 0.5f},
+        {"Un deux trois quatre cinq six sept huit neuf dix onze douze", 310, true, true, true,
+         0.6f},
+    };
+    FontLibrary fonts;
+    for (const Case& c : cases) {
+        title().text = c.text;
+        title().size = {c.width > 0 ? c.width - 1560 : 0, 100};
+        title().wrap = c.wrap;
+        title().bestFit = c.fit;
+        const auto list = Ui::build_draw_list(scene());
+        const Rect r = list.back().rect;
+        EXPECT_EQ(r.size, Vec2(list.back().image->width, list.back().image->height))
+            << c.text << ": drawn at the size it was rasterised, never squeezed";
+        const Rect room = title().screen_rect();
+        const bool inside = r.min().x >= room.min().x && r.max().x <= room.max().x + 1 &&
+                            r.min().y >= room.min().y && r.max().y <= room.max().y + 1;
+        EXPECT_EQ(inside, c.inside) << c.text << " in " << room.size.x;
+        if (!c.wrap) {
+            EXPECT_NEAR(r.size.y / full_height, c.height, 0.1f) << c.text << " in " << room.size.x;
+        }
+        EXPECT_EQ(title().placement(fonts).rect, r) << "what a check measures";
+    }
+    EXPECT_EQ(box.size.x, 1560.0f);
+}
+
 TEST_F(TextDrawing, EmptyTextDrawsNothing) {
     title().text = "";
     EXPECT_TRUE(Ui::build_draw_list(scene()).empty());

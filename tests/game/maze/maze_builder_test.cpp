@@ -1,5 +1,7 @@
 // The maze builder refuses templates whose copies would never end: a wall or pickup template
-// that holds the builder, and a parent that lies inside its own template.
+// that holds the builder, a parent that lies inside its own template or another's (two
+// templates named as each other's parent double with every copy), and a grid or cell beyond
+// what a maze may be.
 
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
@@ -37,17 +39,45 @@ const Case kCases[] = {
      R"(field "parents": the parent "Coin" lies inside its template "Coin")"},
     {"BuilderIsAPickupTemplate", R"("symbols": "c", "templates": ["Builder"])",
      R"(field "templates": the template "Builder" holds this MazeBuilder)"},
+    {"TemplatesAreEachOthersParents",
+     R"J("symbols": "cg", "templates": ["Coin", "Gem"], "parents": ["Gem", "Coin"])J",
+     R"(field "parents": the parent "Gem" of the template "Coin" lies inside the template "Gem")"},
+    {"PickupParentInsideAnotherTemplate",
+     R"J("symbols": "cg", "templates": ["Coin", "Gem"], "parents": ["Facet", "Coins"])J",
+     R"(field "parents": the parent "Facet" of the template "Coin" lies inside the template "Gem")"},
+    {"WallParentInsideAPickupTemplate",
+     R"J("wallTemplate": "Wall", "wallParent": "Coin", "symbols": "c", "templates": ["Coin"])J",
+     R"(field "wallParent": the parent "Coin" of the template "Wall" lies inside the template "Coin")"},
+    {"CellOfZero", R"("cell": 0)", R"(field "cell": must be more than 0)"},
+    {"NegativeCell", R"("cell": -7)", R"(field "cell": must be more than 0)"},
+    {"HugeCell", R"("cell": 1e30)", R"(field "cell": must be more than 0 and at most 1000)"},
+    {"TooManyRows", "\"rows\": [\"#\", REPEAT_ROWS \"#\"]", // 1 + 511 + 1 rows
+     R"(field "rows": 513 rows, more than the 512)"},
+    {"TooWideARow", "\"rows\": [\"WIDE_ROW\"]",
+     R"(field "rows": a row of 513 cells, more than the 512)"},
 };
 
 class MazeBuilderTemplates : public ::testing::TestWithParam<Case> {
 protected:
-    void open(const std::string& builder) {
+    void open(std::string builder) {
+        // Placeholders for grids too large to write out.
+        std::string rows;
+        for (int i = 0; i < 511; ++i) {
+            rows += "\"#\",";
+        }
+        for (const auto& [slot, text] : {std::pair<std::string, std::string>{"REPEAT_ROWS", rows},
+                                         {"WIDE_ROW", std::string(513, '#')}}) {
+            if (const auto at = builder.find(slot); at != std::string::npos) {
+                builder.replace(at, slot.size(), text);
+            }
+        }
         const std::string scene = R"({"name": "Grid", "objects": [
             {"name": "Level", "children": [{"name": "Builder", "components": [{"type": "MazeBuilder",
                 "rows": ["##c", "c.#"], )" +
                                   builder + R"(}]}]},
             {"name": "Walls"}, {"name": "Coins"}],
-          "templates": [{"name": "Wall", "children": [{"name": "Brick"}]}, {"name": "Coin"}]})";
+          "templates": [{"name": "Wall", "children": [{"name": "Brick"}]}, {"name": "Coin"},
+                        {"name": "Gem", "children": [{"name": "Facet"}]}]})";
         runtime_.emplace(folder_.catalogue({scene}));
         runtime_->load_scene_now(0);
     }
