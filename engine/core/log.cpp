@@ -20,7 +20,7 @@ namespace nm {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 // The oldest line waiting in the buffer is written once it is this old.
 constexpr auto kFlushAge = std::chrono::seconds(1);
 constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};

@@ -11,7 +11,7 @@
 namespace nm {
 
 std::filesystem::path StoreLock::lock_path(const std::filesystem::path& store) {
-    return std::filesystem::path(store.native() + ".lock");
+    return {store.native() + ".lock"};
 }
 
 StoreLock::StoreLock(const std::filesystem::path& store) {
