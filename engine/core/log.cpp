@@ -20,7 +20,7 @@ namespace nm {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 // The oldest line waiting in the buffer is written once it is this old.
 constexpr auto kFlushAge = std::chrono::seconds(1);
 constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -41,8 +41,27 @@ void report_write_failure(int error) {
         return;
     }
     constexpr std::string_view kStart = "nightmaze: cannot write the log file (";
-    const char* reason = ::strerrordesc_np(error);
-    const std::string_view why = reason != nullptr ? reason : "write failed";
+    // Named here, not by strerror: this may run in a signal handler.
+    std::string_view why = "write failed";
+    switch (error) {
+    case ENOSPC:
+        why = "No space left on device";
+        break;
+    case EDQUOT:
+        why = "Disk quota exceeded";
+        break;
+    case EFBIG:
+        why = "File too large";
+        break;
+    case EIO:
+        why = "Input/output error";
+        break;
+    case EPIPE:
+        why = "nothing reads it any more";
+        break;
+    default:
+        break;
+    }
     constexpr std::string_view kEnd = "); its lines are lost from here on\n";
     for (const std::string_view part : {kStart, why, kEnd}) {
         (void)!::write(STDERR_FILENO, part.data(), part.size());

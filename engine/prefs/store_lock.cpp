@@ -1,5 +1,7 @@
 #include "engine/prefs/store_lock.h"
 
+#include "engine/core/input_file.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,10 +11,14 @@
 namespace nm {
 
 std::filesystem::path StoreLock::lock_path(const std::filesystem::path& store) {
-    return std::filesystem::path(store.native() + ".lock");
+    return {store.native() + ".lock"};
 }
 
 StoreLock::StoreLock(const std::filesystem::path& store) {
+    // Nothing is made beside what is no store (a device, a fifo): the store refuses it next.
+    if (not_regular_file(store)) {
+        return;
+    }
     const std::filesystem::path file = lock_path(store);
     std::error_code error;
     if (!file.parent_path().empty()) {

@@ -86,8 +86,11 @@ std::vector<glm::ivec2> Autopilot::find_path(const WalkGrid& grid, glm::ivec2 fr
     if (!inside(from) || !inside(to) || grid.blocked(to.x, to.y)) {
         return {};
     }
-    auto index = [&](glm::ivec2 c) { return static_cast<std::size_t>(c.x * columns + c.y); };
-    std::vector<int> came(static_cast<std::size_t>(rows * columns), -1);
+    const auto width = static_cast<std::size_t>(columns);
+    auto index = [&](glm::ivec2 c) {
+        return static_cast<std::size_t>(c.x) * width + static_cast<std::size_t>(c.y);
+    };
+    std::vector<int> came(static_cast<std::size_t>(rows) * width, -1);
     std::deque<glm::ivec2> open{from};
     came[index(from)] = static_cast<int>(index(from));
     constexpr std::array<glm::ivec2, 4> kSteps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};

@@ -24,7 +24,8 @@ namespace {
 // commands); the bound keeps an endless input from taking the memory.
 constexpr std::size_t kMaxScriptBytes = 64U << 20U;
 // `seconds S` runs round(S x 60) frames: no more than `frames` can count.
-constexpr double kMaxScriptSeconds = double(std::numeric_limits<int>::max() / 60);
+constexpr int kMaxScriptWholeSeconds = std::numeric_limits<int>::max() / 60;
+constexpr double kMaxScriptSeconds = kMaxScriptWholeSeconds;
 
 std::optional<int> parse_int(std::string_view s) {
     int v = 0;

@@ -50,7 +50,7 @@ int finger_id(const ScenarioCommand& c, bool must_be_down) {
 
 } // namespace
 
-void add_ui_commands(ScenarioRunner& runner, std::function<void()> run_frame) {
+void add_ui_commands(ScenarioRunner& runner, const std::function<void()>& run_frame) {
     // Several fingers at once, each by its id: down on an element, move, up.
     runner.add_extension("finger down", [](const ScenarioCommand& c) {
         const int id = finger_id(c, false);

@@ -10,6 +10,6 @@ namespace nm {
 
 // tap, hold, release and drag use touch pointer 0, the primary pointer (finger 0); `run_frame` runs
 // one frame of the game.
-void add_ui_commands(ScenarioRunner& runner, std::function<void()> run_frame);
+void add_ui_commands(ScenarioRunner& runner, const std::function<void()>& run_frame);
 
 } // namespace nm

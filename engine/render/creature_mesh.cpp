@@ -75,7 +75,7 @@ CreatureMesh spider(float phase, bool dead) {
         }
     }
     for (int side = -1; side <= 1; side += 2) {
-        const float s = static_cast<float>(side);
+        const auto s = static_cast<float>(side);
         bar(m.limbs, box, {s * 0.04f, 0.22f + bob, 0.2f}, {s * 0.03f, 0.12f, 0.28f}, 0.035f);
         blob(m.glow, sphere, {s * 0.055f, 0.32f + bob, 0.21f}, glm::vec3(0.05f));
         blob(m.glow, sphere, {s * 0.1f, 0.3f + bob, 0.18f}, glm::vec3(0.035f));
@@ -90,7 +90,7 @@ CreatureMesh zombie(float phase) {
     const float bob = 0.03f * std::abs(wave(phase, 0.0f));
     // Legs swing opposite each other about the hips; the body sways over them.
     for (int side = -1; side <= 1; side += 2) {
-        const float s = static_cast<float>(side);
+        const auto s = static_cast<float>(side);
         const float swing = glm::radians(25.0f) * wave(phase, 0.0f) * s;
         const glm::vec3 hip(s * 0.12f, 0.92f + bob, 0.0f);
         const glm::vec3 knee =
@@ -108,7 +108,7 @@ CreatureMesh zombie(float phase) {
     bar(m.limbs, box, {0.0f, 1.48f + bob, 0.06f}, {0.0f, 1.58f + bob, 0.09f}, 0.12f);
     // Arms held out in front, rising and falling a little with each step.
     for (int side = -1; side <= 1; side += 2) {
-        const float s = static_cast<float>(side);
+        const auto s = static_cast<float>(side);
         const glm::vec3 shoulder(s * 0.26f, 1.44f + bob, 0.06f);
         const glm::vec3 hand =
             shoulder + glm::vec3(-s * 0.04f, -0.06f + 0.05f * wave(phase, s * 0.25f), 0.62f);

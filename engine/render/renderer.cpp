@@ -454,8 +454,8 @@ struct Renderer::Impl {
         for (int i = 0; i < 3; ++i) {
             const glm::vec4 row(view_proj[0][i], view_proj[1][i], view_proj[2][i], view_proj[3][i]);
             const glm::vec4 w(view_proj[0][3], view_proj[1][3], view_proj[2][3], view_proj[3][3]);
-            planes[static_cast<std::size_t>(2 * i)] = w + row;
-            planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+            planes[2 * static_cast<std::size_t>(i)] = w + row;
+            planes[2 * static_cast<std::size_t>(i) + 1] = w - row;
         }
         visible.clear();
         const glm::vec3 eye = frame.camera.position;

@@ -32,8 +32,8 @@ void badge(std::vector<OverlayItem>& out, float x, float y, float u) {
     out.push_back(label(x, y, 48.0f * u, 18.0f * u, "Test Ad", 10.0f * u, kInk));
 }
 
-void button(OverlayLayout& l, OverlayAction action, OverlayItem area, std::string text, float size,
-            Vec4 text_color) {
+void button(OverlayLayout& l, OverlayAction action, const OverlayItem& area, std::string text,
+            float size, Vec4 text_color) {
     l.items.push_back(area);
     l.items.push_back(label(area.x, area.y, area.w, area.h, std::move(text), size, text_color));
     l.buttons.push_back({action, area});

@@ -9,6 +9,7 @@ namespace nm {
 namespace {
 
 // A copy, because a handler may change the list; a binding whose target is gone does nothing.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is the point
 void run(std::vector<HandlerBinding> bindings) {
     for (const HandlerBinding& b : bindings) {
         b();

@@ -249,8 +249,9 @@ RgbaImage FontLibrary::rasterize(std::string_view utf8, int pixel_size, bool bol
     return image;
 }
 
-glm::ivec2 FontLibrary::measure(std::string_view utf8, int pixel_size, bool bold, int wrap_width) {
-    const SurfacePtr surface = impl_->render(utf8, pixel_size, bold, wrap_width, Align::left);
+glm::ivec2 FontLibrary::measure(std::string_view utf8, int pixel_size, bool bold, int wrap_width,
+                                Align align) {
+    const SurfacePtr surface = impl_->render(utf8, pixel_size, bold, wrap_width, align);
     return surface ? glm::ivec2(surface->w, surface->h) : glm::ivec2(0, 0);
 }
 

@@ -47,9 +47,9 @@ public:
     // gives an empty image; invalid UTF-8 draws replacement glyphs.
     RgbaImage rasterize(std::string_view utf8, int pixel_size, bool bold = false,
                         int wrap_width = 0, Align align = Align::left);
-    // The size rasterize would return.
-    glm::ivec2 measure(std::string_view utf8, int pixel_size, bool bold = false,
-                       int wrap_width = 0);
+    // The size rasterize would return (the alignment can change the width of wrapped text).
+    glm::ivec2 measure(std::string_view utf8, int pixel_size, bool bold = false, int wrap_width = 0,
+                       Align align = Align::left);
     // True when both faces draw every character (line breaks and tabs excepted); false for
     // invalid UTF-8.
     bool has_glyphs(std::string_view utf8);

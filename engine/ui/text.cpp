@@ -38,11 +38,12 @@ const Text::Fit& Text::fitted(FontLibrary& fonts, int largest, int wrap_width, V
     const glm::ivec2 whole_room(std::lround(room.x), std::lround(room.y));
     Fit& f = fit_;
     if (f.size != 0 && f.text == text && f.largest == largest && f.bold == bold &&
-        f.best_fit == bestFit && f.wrap_width == wrap_width && f.room == whole_room) {
+        f.best_fit == bestFit && f.align == alignment && f.wrap_width == wrap_width &&
+        f.room == whole_room) {
         return f;
     }
     const auto fits = [&](int size) {
-        const glm::ivec2 m = fonts.measure(text, size, bold, wrap_width);
+        const glm::ivec2 m = fonts.measure(text, size, bold, wrap_width, alignment);
         return m.x <= whole_room.x + 1 && m.y <= whole_room.y + 1;
     };
     int size = largest;
@@ -61,8 +62,9 @@ const Text::Fit& Text::fitted(FontLibrary& fonts, int largest, int wrap_width, V
             }
         }
     }
-    f = Fit{text,       largest,    bold, bestFit,
-            wrap_width, whole_room, size, fonts.measure(text, size, bold, wrap_width)};
+    f = Fit{text,       largest,   bold,
+            bestFit,    alignment, wrap_width,
+            whole_room, size,      fonts.measure(text, size, bold, wrap_width, alignment)};
     return f;
 }
 

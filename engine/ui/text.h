@@ -62,6 +62,7 @@ private:
         int largest = 0;
         bool bold = false;
         bool best_fit = false;
+        Align align = Align::left;
         int wrap_width = 0;
         glm::ivec2 room{0};
         int size = 0;

@@ -1,9 +1,11 @@
-// The program: the engine's host with the game's classes, product settings and text tables.
+// The program: the engine's host with the game's classes, product settings, text tables and
+// economy figures.
 
 #include "engine/app/host.h"
 #include "game/economy/PurchaseGrants.h"
 #include "game/localization/text_tables.h"
 #include "game/register_types.h"
+#include "game/state/economy.h"
 #include "game/state/product_settings.h"
 
 int main(int argc, char** argv) {
@@ -18,9 +20,12 @@ int main(int argc, char** argv) {
         return settings.services();
     };
     TextTables texts;
-    game.load_data = [&texts](const std::filesystem::path& root) {
+    Economy economy;
+    game.load_data = [&texts, &economy](const std::filesystem::path& root) {
         texts = TextTables::load(root / "config" / "texts");
         TextTables::install(&texts);
+        economy = Economy::load(root / "config" / "economy.json");
+        Economy::install(&economy);
     };
     return nm::run_host(argc, argv, game);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <unordered_set>
 #include <vector>
@@ -100,8 +101,8 @@ void PurchaseGrants::OnPurchasesComplete(std::span<const nm::Product> purchases)
     std::vector<std::string> acknowledged;
     for (const nm::Product& p : purchases) {
         const std::string& id = p.definition.id;
-        const StoreGoods* g = find_store_goods(id);
-        if (g == nullptr || p.transaction_id.empty()) {
+        const std::optional<StoreGoods> g = find_store_goods(id);
+        if (!g || p.transaction_id.empty()) {
             // Left to the store, which refunds what no one acknowledges.
             nm::Log::write("purchase: " + id + " is not sold by this game; left unacknowledged");
             continue;
@@ -138,8 +139,8 @@ void PurchaseGrants::OnPurchasesComplete(std::span<const nm::Product> purchases)
 }
 
 std::string PurchaseGrants::refusal(std::string_view product_id) {
-    const StoreGoods* g = find_store_goods(product_id);
-    if (g == nullptr) {
+    const std::optional<StoreGoods> g = find_store_goods(product_id);
+    if (!g) {
         return {};
     }
     const bool past_bound = stored::count(keys::money) > stored::kMaxCount - g->coins ||

@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/economy/ad_calls.h"
 #include "game/economy/stored_display.h"
+#include "game/state/economy.h"
 #include "game/state/keys.h"
 #include "game/state/stored_count.h"
 
@@ -24,6 +25,13 @@ NM_REGISTER(purchases, [](auto& t) {
         .field("gameId", &purchases::gameId)
         .field("barelsNum", &purchases::barelsNum)
         .field("foodNum", &purchases::foodNum)
+        .field("barelsPrice", &purchases::barelsPrice)
+        .field("foodPrice", &purchases::foodPrice)
+        .field("mapPrice", &purchases::mapPrice)
+        .field("armor20Price", &purchases::armor20Price)
+        .field("armor40Price", &purchases::armor40Price)
+        .field("armor60Price", &purchases::armor60Price)
+        .field("patronPrice", &purchases::patronPrice)
         .handler("barelsGet", &purchases::barelsGet)
         .handler("foodGet", &purchases::foodGet)
         .handler("mapGet", &purchases::mapGet)
@@ -38,12 +46,28 @@ NM_REGISTER(purchases, [](auto& t) {
 namespace {
 
 constexpr std::string_view kNotOwned; // goods that can be bought again and again
-constexpr int kRoundsPerPurchase = 10;
+
+const Economy& figures() {
+    return Economy::current();
+}
 
 } // namespace
 
 void purchases::awake() {
     ad_calls::initialise_video_ads(gameId);
+    // The prices shown are the prices charged: both come from the economy file.
+    const Economy& e = figures();
+    for (const auto& [text, goods] : {std::pair{barelsPrice, &e.barrels},
+                                      {foodPrice, &e.food},
+                                      {mapPrice, &e.map},
+                                      {armor20Price, &e.armor20},
+                                      {armor40Price, &e.armor40},
+                                      {armor60Price, &e.armor60},
+                                      {patronPrice, &e.ammunition}}) {
+        if (text != nullptr) {
+            text->text = std::to_string(goods->price);
+        }
+    }
 }
 
 void purchases::update() {
@@ -64,17 +88,17 @@ void purchases::update() {
     show_stored_int(money, keys::money);
 }
 
-bool purchases::pay(int price, int skill_points, std::string_view owned_key, bool log_refusal) {
+bool purchases::pay(const Economy::Goods& goods, std::string_view owned_key, bool log_refusal) {
     const bool owned = !owned_key.empty() && nm::Prefs::get_int(owned_key) == 1;
-    if (owned || nm::Prefs::get_int(keys::money) < price) {
+    // The balance as the bounded count reads it: a hand-edited store cannot pay past the bound.
+    if (owned || stored::count(keys::money) < goods.price) {
         if (log_refusal) {
             nm::Log::write("-");
         }
         return false;
     }
-    stored::add_to_count(keys::skill, skill_points);
-    // The balance was checked above, so it never goes below 0.
-    nm::Prefs::set_int(keys::money, nm::Prefs::get_int(keys::money) - price);
+    stored::add_to_count(keys::skill, goods.skill);
+    stored::add_to_count(keys::money, -goods.price);
     return true;
 }
 
@@ -86,7 +110,7 @@ void purchases::restock(std::string_view prefix, std::string_view suffix, int co
 }
 
 void purchases::barelsGet() {
-    if (pay(330, 7, kNotOwned, true)) {
+    if (pay(figures().barrels, kNotOwned, true)) {
         nm::Prefs::set_int(keys::barels, 1);
         restock("Barrel (", ")", barelsNum);
         buyTune();
@@ -94,40 +118,40 @@ void purchases::barelsGet() {
 }
 
 void purchases::foodGet() {
-    if (pay(440, 10, kNotOwned, true)) {
+    if (pay(figures().food, kNotOwned, true)) {
         nm::Prefs::set_int(keys::food, 1);
         restock("food", "", foodNum);
         buyTune();
     }
 }
 
-void purchases::buy_once(std::string_view key, int price, int skill_points) {
-    if (pay(price, skill_points, key, true)) {
+void purchases::buy_once(std::string_view key, const Economy::Goods& goods) {
+    if (pay(goods, key, true)) {
         nm::Prefs::set_int(key, 1);
         buyTune();
     }
 }
 
 void purchases::mapGet() {
-    buy_once(keys::MAP, 180, 10);
+    buy_once(keys::MAP, figures().map);
 }
 
 void purchases::armor20Get() {
-    buy_once(keys::armor20, 1000, 30);
+    buy_once(keys::armor20, figures().armor20);
 }
 
 void purchases::armor40Get() {
-    buy_once(keys::armor40, 1500, 50);
+    buy_once(keys::armor40, figures().armor40);
 }
 
 void purchases::armor60Get() {
-    buy_once(keys::armor60, 2500, 100);
+    buy_once(keys::armor60, figures().armor60);
 }
 
 void purchases::buyPatrons() {
     // A short balance for ammunition is not even logged.
-    if (pay(800, 50, kNotOwned, false)) {
-        stored::add_to_count(keys::patron, kRoundsPerPurchase);
+    if (pay(figures().ammunition, kNotOwned, false)) {
+        stored::add_to_count(keys::patron, figures().ammunition.rounds);
         buyTune();
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// What each store product grants: coins and skill points for the bags, an option kept for good
-// (the ad-free one) for a durable product.
+// What each store product grants: coins and skill points for the bags (their figures from the
+// economy file), an option kept for good (the ad-free one) for a durable product.
 
-#include <span>
+#include <array>
+#include <optional>
 #include <string_view>
 
 struct StoreGoods {
@@ -13,5 +14,5 @@ struct StoreGoods {
 };
 
 // In the order identifiers are matched; the comparison is exact and case-sensitive.
-std::span<const StoreGoods> store_goods();
-const StoreGoods* find_store_goods(std::string_view product);
+std::array<StoreGoods, 4> store_goods();
+std::optional<StoreGoods> find_store_goods(std::string_view product);

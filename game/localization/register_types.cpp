@@ -6,6 +6,7 @@ void register_localization_types(nm::Registry& registry) {
     if (!registry.first_time("game/localization")) {
         return;
     }
+    NM_ADD_TYPE(registry, EntryText);
     NM_ADD_TYPE(registry, IntroTextManagement);
     NM_ADD_TYPE(registry, languageManagement);
 }

@@ -83,8 +83,8 @@ void Captions::heard(std::string_view clip, const nm::Object* from) {
     if (panel != nullptr) {
         panel->set_active(true);
     }
-    cancel_invoke("hideCaption");
-    invoke("hideCaption", showSeconds);
+    cancel_invoke(&Captions::hideCaption);
+    invoke(&Captions::hideCaption, showSeconds);
 }
 
 void Captions::hideCaption() {

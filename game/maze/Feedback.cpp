@@ -97,8 +97,8 @@ void Feedback::kill() {
     nm::Events::record("feedback.kill");
     if (f->hitMark != nullptr) {
         f->hitMark->set_active(true);
-        f->cancel_invoke("hideHitMark");
-        f->invoke("hideHitMark", f->hitMarkSeconds);
+        f->cancel_invoke(&Feedback::hideHitMark);
+        f->invoke(&Feedback::hideHitMark, f->hitMarkSeconds);
     }
 }
 

@@ -17,12 +17,14 @@
 #include "game/maze/spidersbehavior.h"
 #include "game/maze/walls.h"
 #include "game/screens/raiting.h"
+#include "game/state/economy.h"
 #include "game/state/keys.h"
 #include "game/state/names.h"
 #include "game/state/scene_change.h"
 #include "game/state/stored_count.h"
 
 #include <cmath>
+#include <utility>
 
 NM_REGISTER(ontrig, [](auto& t) {
     t.field("map", &ontrig::map)
@@ -182,36 +184,40 @@ void ontrig::on_trigger_enter(nm::Collider& other) {
     } else if (o.name() == names::sweethome2) {
         enter_home(3);
     } else if (o.compare_tag(tags::hell)) {
-        stored::add_to_count(keys::skill, 2);
-        play_pickup_sound();
-        health::heal(7.0f);
+        take_pickup(Economy::current().barrel);
         nm::destroy(o);
     } else if (o.compare_tag(tags::food)) {
-        stored::add_to_count(keys::skill, 5);
-        play_pickup_sound();
-        health::heal(15.0f);
+        take_pickup(Economy::current().food_item);
         nm::destroy(o);
     } else if (o.compare_tag(tags::lastroom)) {
         enter_last_room();
     } else if (o.compare_tag(tags::blaster)) {
-        stored::add_to_count(keys::skill, 30);
-        stored::add_to_count(keys::patron, 10);
-        play_pickup_sound();
+        take_pickup(Economy::current().gun);
         set_active(buttonSh, true);
         set_active(gun, true);
         set_active(prutsil, true);
         o.set_active(false);
         nm::Prefs::set_int(keys::Gun, 1);
     } else if (o.compare_tag(tags::coin)) {
-        stored::add_to_count(keys::skill, 10);
-        play_pickup_sound();
+        take_pickup(Economy::current().coin);
         o.set_active(false);
-        stored::add_to_count(keys::money, 90);
     } else if (o.compare_tag(tags::coinlot)) {
-        stored::add_to_count(keys::skill, 30);
-        play_pickup_sound();
+        take_pickup(Economy::current().coin_lot);
         o.set_active(false);
-        stored::add_to_count(keys::money, 500);
+    }
+}
+
+void ontrig::take_pickup(const Economy::Pickup& p) {
+    // Only what the pickup gives is written: a key it leaves alone stays as it is.
+    for (const auto& [key, amount] :
+         {std::pair{keys::skill, p.skill}, {keys::money, p.coins}, {keys::patron, p.rounds}}) {
+        if (amount != 0) {
+            stored::add_to_count(key, amount);
+        }
+    }
+    play_pickup_sound();
+    if (p.health > 0.0f) {
+        health::heal(p.health);
     }
 }
 
@@ -243,8 +249,7 @@ void ontrig::enter_last_room() {
     }
     walls::finish_run();
     health::finish_run();
-    stored::add_to_count(keys::skill, 100);
-    play_pickup_sound();
+    take_pickup(Economy::current().last_room);
     nm::Prefs::set_int(keys::Value, kDefaultSpawn);
     nm::Prefs::set_int(keys::d, 0);
     SceneChange::leave(*this, loading, &ontrig::loadThird, SceneChange::kWait);

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
+#include "game/state/economy.h"
 
 #include <string>
 
@@ -60,6 +61,9 @@ private:
     bool ground_under(nm::Vec3 position) const;
     void show_gun(bool owned);
     void play_pickup_sound();
+    // A pickup's skill points, coins, rounds and health at the economy file's figures, and its
+    // sound.
+    void take_pickup(const Economy::Pickup& p);
     void save_position();
     void enter_home(int code);
     void enter_last_room();

@@ -90,15 +90,20 @@ void behSettings::noQ() {
     show(no, false);
 }
 
-// Everything goes but the skill points and the ad-free option; the rate prompt and the intro
-// story stay answered.
+// Everything goes but the skill points, the ad-free option and the granted purchases; the rate
+// prompt and the intro story stay answered.
 void behSettings::clearProgress() {
     if (auto* click = object().get_component<nm::AudioSource>()) {
         click->play();
     }
     const int skill = nm::Prefs::get_int(keys::skill);
     const int noads = nm::Prefs::get_int(keys::noads);
+    // The granted store purchases stay known, so a purchase reported again is not paid twice.
+    const std::string tokens = nm::Prefs::get_string(keys::purchaseTokens);
     nm::Prefs::delete_all();
+    if (!tokens.empty()) {
+        nm::Prefs::set_string(keys::purchaseTokens, tokens);
+    }
     nm::Prefs::set_int(keys::skill, skill);
     noQ();
     nm::Prefs::set_int(keys::asked, 1);

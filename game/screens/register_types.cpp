@@ -9,6 +9,7 @@ void register_screens_types(nm::Registry& registry) {
     NM_ADD_TYPE(registry, BackKey);
     NM_ADD_TYPE(registry, behINFO);
     NM_ADD_TYPE(registry, behSettings);
+    NM_ADD_TYPE(registry, FeedbackSettings);
     NM_ADD_TYPE(registry, functional);
     NM_ADD_TYPE(registry, IntroManagement);
     NM_ADD_TYPE(registry, loadingControll);

@@ -4,6 +4,7 @@
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 #include "engine/services/browser.h"
+#include "game/state/field_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -12,37 +13,9 @@
 
 namespace {
 
-class Reader {
+class Reader : public FieldReader {
 public:
-    explicit Reader(std::filesystem::path file) : file_(std::move(file)) {}
-
-    [[noreturn]] void fail(const std::string& field, const std::string& message) const {
-        throw nm::DataError(file_.string() + ": field \"" + field + "\": " + message);
-    }
-
-    const nlohmann::json& object(const nlohmann::json& parent, const std::string& path,
-                                 const std::string& key) const {
-        const std::string field = path.empty() ? key : path + "." + key;
-        if (!parent.contains(key)) {
-            fail(field, "missing");
-        }
-        if (!parent[key].is_object()) {
-            fail(field, "must be an object");
-        }
-        return parent[key];
-    }
-
-    std::string text(const nlohmann::json& parent, const std::string& path,
-                     const std::string& key) const {
-        const std::string field = path + "." + key;
-        if (!parent.contains(key)) {
-            fail(field, "missing");
-        }
-        if (!parent[key].is_string() || parent[key].get<std::string>().empty()) {
-            fail(field, "must be a non-empty string");
-        }
-        return parent[key].get<std::string>();
-    }
+    using FieldReader::FieldReader;
 
     // Every key of `entry` is one of `keys`: a misspelt key would otherwise be ignored silently.
     template <class Keys>
@@ -62,9 +35,6 @@ public:
         }
         return url;
     }
-
-private:
-    std::filesystem::path file_;
 };
 
 } // namespace

@@ -281,6 +281,81 @@ TEST_F(Cli, BrokenDataFilesExitThreeNamingFileAndField) {
     }
 }
 
+// A data variable set but empty is no folder: the game finds its data as if it were unset, also
+// when started from a folder that holds none.
+TEST_F(Cli, AnEmptyDataVariableCountsAsUnset) {
+    const fs::path was = fs::current_path();
+    fs::current_path(dir_);
+    const Result r = run(headless("scene 1\nframes 2\nexpect-scene 1\n"), {"NIGHTMAZE_DATA="});
+    fs::current_path(was);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("ok: 1 expectations"), std::string::npos) << r.out;
+}
+
+// The prices and rewards are data: a changed economy file changes what the shop charges and
+// shows, what a pickup gives and what a bag grants; a bad figure stops the game naming it.
+TEST_F(Cli, TheEconomyFileSetsPricesAndRewards) {
+    const fs::path root = copy_data();
+    auto economy = nlohmann::json::parse(slurp(root / "config" / "economy.json"));
+    economy["shop"]["barrels"] = {{"price", 100}, {"skill", 1}};
+    economy["pickups"]["coinLot"]["coins"] = 7;
+    economy["store"]["small_bag"] = {{"coins", 11}, {"skill", 13}};
+    write_file(root / "config" / "economy.json", economy.dump());
+    const std::vector<std::string> env{"NIGHTMAZE_DATA=" + root.string()};
+    Result r = run(headless("scene 6\nset-pref money int 150\nframes 1\n"
+                            "expect-text \"Price_barels\" \"100\"\n"
+                            "tap \"Goods_barels\"\nexpect-pref money int 50\n"
+                            "expect-pref skill int 1\npurchase small_bag\n"
+                            "expect-pref money int 61\nexpect-pref skill int 14\n"
+                            "scene 1\nframes 1\ntap \"StartOk\"\nautopilot to \"coinlot1\"\n"
+                            "frames 2\nexpect-pref money int 68\n"),
+                   env);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+
+    struct Case {
+        const char* group;
+        const char* entry;
+        nlohmann::json value;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"shop",
+                  "food",
+                  {{"price", -1}, {"skill", 10}},
+                  "economy.json: field \"shop.food.price\": must be a whole number from 0 to "
+                  "999999999, got \"-1\""},
+             Case{"shop",
+                  "map",
+                  {{"price", 180}, {"skil", 10}},
+                  "economy.json: field \"shop.map.skil\": not a field of the game"},
+             Case{"pickups",
+                  "barrel",
+                  {{"skill", 2}, {"health", 7.5}},
+                  "economy.json: field \"pickups.barrel.health\": must be a whole number from 0 "
+                  "to 100, got \"7.5\""},
+             Case{"store",
+                  "big_bag",
+                  {{"coins", "1200"}, {"skill", 1500}},
+                  "economy.json: field \"store.big_bag.coins\": must be a whole number"},
+             Case{"store",
+                  "huge_bag",
+                  {{"coins", 1}, {"skill", 1}},
+                  "economy.json: field \"store.huge_bag\": not a field of the game"},
+         }) {
+        nlohmann::json bad = economy;
+        bad[c.group][c.entry] = c.value;
+        write_file(root / "config" / "economy.json", bad.dump());
+        r = run(headless("frames 1\n"), env);
+        EXPECT_EQ(r.code, 3) << c.entry;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    fs::remove(root / "config" / "economy.json");
+    r = run(headless("frames 1\n"), env);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find("economy.json"), std::string::npos) << r.err;
+    fs::remove_all(root);
+}
+
 TEST_F(Cli, UnknownSettingsEntriesNameTheEntry) {
     const fs::path root = copy_data();
     const auto original = nlohmann::json::parse(slurp(root / "config" / "settings.json"));

@@ -97,6 +97,7 @@ TEST_F(OddInputs, WhatIsNotARegularFileIsRefusedAtOnce) {
         if (c.kind == "null") {
             EXPECT_EQ(device_of(odd), makedev(kMemMajor, kNullMinor));
         }
+        EXPECT_FALSE(fs::exists(nm::StoreLock::lock_path(odd))) << "a lock beside " << c.kind;
         for (const auto& item : fs::directory_iterator(dir_)) {
             EXPECT_EQ(item.path().filename().string().find("corrupt"), std::string::npos)
                 << item.path();

@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "tests/support/scoped_context.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -61,7 +62,12 @@ TEST_F(EngineContextTest, TwoRunsOneAfterAnotherShareNothing) {
 }
 
 TEST(EngineContextDeathTest, AStaticCalledWithNoContextFailsNamingTheCall) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // Re-running the program for each death is the style that is safe beside other threads;
+    // under user-mode emulation the program cannot run itself again, and the arm64 stage asks
+    // for forking instead (GTEST_DEATH_TEST_STYLE=fast).
+    if (std::getenv("GTEST_DEATH_TEST_STYLE") == nullptr) {
+        ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    }
     EXPECT_DEATH((void)Input::get_key(Key::Space), "get_key .*input.cpp.*no engine context");
     EXPECT_DEATH((void)Prefs::get_int("Seen"), "get_int .*prefs.h.*no engine context");
     EXPECT_DEATH((void)Time::delta_time(), "delta_time .*runtime.h.*no engine context");

@@ -151,6 +151,7 @@ TEST_F(TextDrawing, ALongTextShrinksToItsBoxDownToHalfItsSize) {
     };
     const Case cases[] = {
         {"Нічний лабіринт", 0, false, true, true, 1.0f},
+        {"Нічний лабіринт", 460, true, true, true, 1.0f},
         {"Réinitialiser la progression", 460, false, true, true, 0.85f},
         {"Réinitialiser la progression", 460, false, false, false, 1.0f},
         {"Réinitialiser la progression de la partie entière", 260, false, true, false, 0.5f},
@@ -163,7 +164,10 @@ TEST_F(TextDrawing, ALongTextShrinksToItsBoxDownToHalfItsSize) {
         title().size = {c.width > 0 ? c.width - 1560 : 0, 100};
         title().wrap = c.wrap;
         title().bestFit = c.fit;
-        const Rect r = drawn();
+        const auto list = Ui::build_draw_list(scene());
+        const Rect r = list.back().rect;
+        EXPECT_EQ(r.size, Vec2(list.back().image->width, list.back().image->height))
+            << c.text << ": drawn at the size it was rasterised, never squeezed";
         const Rect room = title().screen_rect();
         const bool inside = r.min().x >= room.min().x && r.max().x <= room.max().x + 1 &&
                             r.min().y >= room.min().y && r.max().y <= room.max().y + 1;

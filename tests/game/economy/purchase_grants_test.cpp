@@ -11,6 +11,7 @@
 #include "game/state/keys.h"
 #include "game/state/stored_count.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/game_economy.h"
 #include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 
@@ -26,6 +27,7 @@ protected:
         nm::Log::set_capture(false); // forgets the lines of earlier tests
         nm::Log::set_capture(true);
         TextTables::install(&nm::test::game_texts());
+        Economy::install(&nm::test::game_economy());
         open();
     }
     ~PurchaseGrantsTest() override { close(); }

@@ -272,4 +272,42 @@ TEST_F(Localization, IntroLinesFollowTheLanguageEveryFrameInEnglishByDefault) {
     EXPECT_EQ(text(0), "The government has developed a special quest to train new super-soldiers.");
 }
 
+// Labels that name their entry in a scene file: each names one every language file holds, so no
+// scene stops the game for a misspelt name.
+TEST(EntryTexts, EveryLabelInTheScenesNamesAnEntryOfEveryLanguage) {
+    std::vector<std::string> named;
+    const std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            if (j.value("type", "") == "EntryText") {
+                named.push_back(j.value("entry", ""));
+            }
+            for (const auto& [key, value] : j.items()) {
+                walk(value);
+            }
+        } else if (j.is_array()) {
+            for (const auto& value : j) {
+                walk(value);
+            }
+        }
+    };
+    for (const auto& file : fs::recursive_directory_iterator("scenes")) {
+        if (file.path().extension() == ".json") {
+            walk(nm::read_json_file(file.path(), "a scene"));
+        }
+    }
+    ASSERT_FALSE(named.empty()) << "the walk found no label";
+    for (const char* code : kLanguages) {
+        const nlohmann::json doc =
+            nm::read_json_file(fs::path("config/texts") / (std::string(code) + ".json"), "texts");
+        for (const std::string& name : named) {
+            const auto dot = name.find('.');
+            const bool held = dot == std::string::npos
+                                  ? doc.contains(name)
+                                  : doc.contains(name.substr(0, dot)) &&
+                                        doc[name.substr(0, dot)].contains(name.substr(dot + 1));
+            EXPECT_TRUE(held) << code << ": " << name;
+        }
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "game/maze/MazeBuilder.h"
 #include "game/maze/MazeMap.h"
+#include "game/maze/spidersbehavior.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,41 @@ TEST(MazeMapToMap, CellCentresLandInTheirCellsWithNorthUp) {
     const nm::Vec2 here = map.to_map(grid, {20.0f, 0.0f, 90.0f});
     EXPECT_LT(map.to_map(grid, {20.0f, 0.0f, 95.0f}).y, here.y);
     EXPECT_GT(map.to_map(grid, {25.0f, 0.0f, 90.0f}).x, here.x);
+}
+
+// The deep maze is shaded from the row where the spiders start to chase down to the grid's
+// south edge, across every column; a maze wholly north of that line has none.
+TEST(MazeMapDeepMaze, FromTheChaseLineToTheSouthEdge) {
+    MazeBuilder maze;
+    maze.rows = {"#####", "#...#", "#...#", "#####"};
+    maze.cell = 10.0f;
+    MazeMap map;
+    map.maze = &maze;
+    const MazeMap::Grid grid{{50.0f, 60.0f}, 4.0f};
+    struct Case {
+        float origin_z;
+        float top; // map y of the shade's top; -1: no shade
+    };
+    const float line = spidersbehavior::kChaseZ;
+    const Case cases[] = {
+        {line + 20.0f, 60.0f + 2.0f * 4.0f}, // the line two cells down from the north edge
+        {line - 5.0f, 60.0f},                // the whole grid is deep
+        {line + 40.0f, -1.0f},               // the line on the south edge: none
+        {line + 100.0f, -1.0f},              // the line far south of the grid: none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin_z);
+        maze.origin = {0.0f, 0.0f, c.origin_z};
+        const nm::Rect deep = map.deep_maze(grid);
+        if (c.top < 0.0f) {
+            EXPECT_TRUE(deep.empty());
+            continue;
+        }
+        EXPECT_FLOAT_EQ(deep.position.y, c.top);
+        EXPECT_FLOAT_EQ(deep.max().y, 60.0f + 4.0f * 4.0f);
+        EXPECT_FLOAT_EQ(deep.position.x, 50.0f);
+        EXPECT_FLOAT_EQ(deep.size.x, 5.0f * 4.0f);
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "game/state/keys.h"
 #include "game/state/product_settings.h"
 #include "tests/engine/core/core_test_support.h"
+#include "tests/support/game_economy.h"
 #include "tests/support/game_texts.h"
 #include "tests/support/scoped_context.h"
 
@@ -147,6 +148,7 @@ protected:
         context_.use(&store_);
         ProductSettings::install(&settings_);
         TextTables::install(&nm::test::game_texts());
+        Economy::install(&nm::test::game_economy());
         runtime_.add_subsystem(services_);
         runtime_.add_subsystem(ui_);
         runtime_.add_subsystem(physics_);
@@ -561,7 +563,11 @@ std::vector<std::string> text_faults(const nm::Scene& scene,
         }
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             const nm::Object& other = texts[j].first->object();
-            if (overlap(r, texts[j].second) && !overlaid(scene, t->object(), other) &&
+            // Two texts side by side keep a gap, so that a long number and its unit read apart.
+            constexpr float kGap = 3.0f;
+            const nm::Rect apart{r.position - nm::Vec2(kGap, 0.0f),
+                                 r.size + nm::Vec2(2.0f * kGap, 0.0f)};
+            if (overlap(apart, texts[j].second) && !overlaid(scene, t->object(), other) &&
                 !overlaid(scene, other, t->object())) {
                 out.push_back(state + ": " + what + " " + describe(r) + " runs into \"" +
                               texts[j].first->object().name() + "\" (\"" + texts[j].first->text +

@@ -1,0 +1,89 @@
+#pragma once
+// Reads the fields of one of the game's JSON data files, failing with a DataError that names the
+// file and the field ("settings.json: field \"ads.appId\": missing").
+
+#include "engine/core/json_file.h"
+#include "engine/core/registry.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+class FieldReader {
+public:
+    explicit FieldReader(std::filesystem::path file) : file_(std::move(file)) {}
+
+    [[noreturn]] void fail(const std::string& field, const std::string& message) const {
+        throw nm::DataError(file_.string() + ": field \"" + field + "\": " + message);
+    }
+
+    // `parent`'s object `key`; `path` names `parent` ("" at the top).
+    const nlohmann::json& object(const nlohmann::json& parent, const std::string& path,
+                                 const std::string& key) const {
+        const std::string field = path.empty() ? key : path + "." + key;
+        if (!parent.contains(key)) {
+            fail(field, "missing");
+        }
+        if (!parent[key].is_object()) {
+            fail(field, "must be an object");
+        }
+        return parent[key];
+    }
+
+    // Refuses any key of the object at `path` beyond `known`: a misspelt field would otherwise
+    // leave its value silently as it was.
+    void only(const nlohmann::json& o, const std::string& path,
+              std::initializer_list<std::string_view> known) const {
+        for (const auto& [name, value] : o.items()) {
+            bool listed = false;
+            for (std::string_view k : known) {
+                listed |= name == k;
+            }
+            if (!listed) {
+                fail(path.empty() ? name : path + "." + name,
+                     "not a field of the game (misspelt, or left over)");
+            }
+        }
+    }
+
+    // The object as above, holding only `known` keys.
+    const nlohmann::json& object(const nlohmann::json& parent, const std::string& path,
+                                 const std::string& key,
+                                 std::initializer_list<std::string_view> known) const {
+        const nlohmann::json& o = object(parent, path, key);
+        only(o, path.empty() ? key : path + "." + key, known);
+        return o;
+    }
+
+    std::string text(const nlohmann::json& parent, const std::string& path,
+                     const std::string& key) const {
+        const std::string field = path + "." + key;
+        if (!parent.contains(key)) {
+            fail(field, "missing");
+        }
+        if (!parent[key].is_string() || parent[key].get<std::string>().empty()) {
+            fail(field, "must be a non-empty string");
+        }
+        return parent[key].get<std::string>();
+    }
+
+    // A whole number from `low` to `high`.
+    int number(const nlohmann::json& parent, const std::string& path, const std::string& key,
+               int low, int high) const {
+        const std::string field = path + "." + key;
+        if (!parent.contains(key)) {
+            fail(field, "missing");
+        }
+        const nlohmann::json& v = parent[key];
+        if (!v.is_number_integer() || v.get<long long>() < low || v.get<long long>() > high) {
+            fail(field, "must be a whole number from " + std::to_string(low) + " to " +
+                            std::to_string(high) + ", got " + nm::text_excerpt(v.dump()));
+        }
+        return v.get<int>();
+    }
+
+private:
+    std::filesystem::path file_;
+};
