@@ -10,7 +10,8 @@ build=${1:-"$root/build"}
     echo "lint.sh: no $build/compile_commands.json; build first (scripts/build.sh)" >&2
     exit 2
 }
-files=$(find "$root/engine" "$root/game" -name '*.cpp' | sort)
+# The browser build's own files (*_web.cpp) are not in a desktop build's compile commands.
+files=$(find "$root/engine" "$root/game" -name '*.cpp' ! -name '*_web.cpp' | sort)
 [ -n "$files" ] || { echo "lint.sh: no source files found" >&2; exit 2; }
 run-clang-tidy-14 -p "$build" -j "$jobs" -quiet \
     -extra-arg=-Wno-unknown-warning-option $files >"$build/lint.log" 2>&1 || {

@@ -6,6 +6,7 @@
 #   2. Lint: clang-tidy on every source file of engine/ and game/, as build/ compiles them.
 #   3. ASan + UBSan (build-asan/): the unit and scenario tests again in a Debug build.
 #   4. Fuzz (build-fuzz/): every fuzz target for FUZZ_SECONDS (default 10) each, built with clang.
+#   5. Browser (build-web/): the browser build played in headless Chromium (scripts/test-web.sh).
 # Between them both build types compile with warnings as errors.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,3 +30,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 stage "Fuzz: every target for ${FUZZ_SECONDS:-10} s"
 bash "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
+
+stage "Browser: the page played in headless Chromium"
+bash "$root/scripts/test-web.sh" "$root/build"

@@ -176,8 +176,10 @@ public:
         Ui::set_sound_player({});
     }
 
-    // `commands` is the script, read once before the host was made (a pipe cannot be re-read).
-    int run(const std::vector<ScenarioCommand>& commands) {
+    // The exit code, or nothing when the platform runs the frames from now on (the page's
+    // animation frames): then the host must outlive the call. `commands` is the script, read
+    // once before the host was made (a pipe cannot be re-read).
+    std::optional<int> run(const std::vector<ScenarioCommand>& commands) {
         services_.purchases().set_listener(purchase_listener_);
         runtime_.load_scene_now(cl_.scene);
         int code = 0;
@@ -199,17 +201,22 @@ public:
                 save_screenshot();
             }
             // After the demo the player plays on, in the window.
-            if (cl_.autoplay && platform_.interactive() && !runtime_.quit_requested()) {
-                play();
+            if (cl_.autoplay && platform_.interactive() && !runtime_.quit_requested() && play()) {
+                return std::nullopt;
             }
         } else if (!platform_.interactive() || cl_.frames) {
             const int frames = cl_.frames.value_or(1);
             for (int i = 0; i < frames && !runtime_.quit_requested(); ++i) {
                 run_frame();
             }
-        } else {
-            play();
+        } else if (play()) {
+            return std::nullopt;
         }
+        return finish(code);
+    }
+
+    // The end of a run: quit callbacks, the store on disk, what the command line asked to see.
+    int finish(int code) {
         if (runtime_.quit_requested()) {
             runtime_.shutdown();
         }
@@ -252,26 +259,44 @@ public:
 private:
     // The interactive loop: real frame times at the display's rate (the swap waits for it), at
     // most 60 a second, until the window closes or the game quits. In the background it runs
-    // no frames and waits for the platform; the time away counts for nothing.
-    void play() {
-        double last = platform_.now();
-        while (!runtime_.quit_requested()) {
-            if (runtime_.in_background()) {
-                platform_.wait_events();
-                handle(platform_.pump_events());
-                last = platform_.now();
-                continue;
+    // no frames and waits for the platform; the time away counts for nothing. Returns true
+    // when the platform goes on calling the loop after this returns.
+    bool play() {
+        last_frame_ = platform_.now();
+        platform_loop_ = platform_.run_loop([this] {
+            if (play_step()) {
+                return true;
             }
-            before_frame();
-            if (runtime_.in_background()) {
-                continue;
+            // The platform's own loop has no caller to come back to: the run ends here.
+            if (platform_loop_) {
+                finish(0);
             }
-            const double now = platform_.now();
-            timed_frame(now - last);
-            last = now;
-            after_frame();
-            platform_.sleep_until(last + kMinFrameSeconds);
+            return false;
+        });
+        return platform_loop_;
+    }
+
+    // One turn of the loop; false once the game quits.
+    bool play_step() {
+        if (runtime_.quit_requested()) {
+            return false;
         }
+        if (runtime_.in_background()) {
+            platform_.wait_events();
+            handle(platform_.pump_events());
+            last_frame_ = platform_.now();
+            return true;
+        }
+        before_frame();
+        if (runtime_.in_background()) {
+            return true;
+        }
+        const double now = platform_.now();
+        timed_frame(now - last_frame_);
+        last_frame_ = now;
+        after_frame();
+        platform_.sleep_until(last_frame_ + kMinFrameSeconds);
+        return true;
     }
 
     void timed_frame(double dt) {
@@ -337,7 +362,7 @@ private:
         Log::write("screenshot: " + cl_.screenshot->string());
     }
 
-    const CommandLine& cl_;
+    const CommandLine cl_;
     PurchaseListener* purchase_listener_;
     Platform& platform_;
     PrefStore store_;
@@ -365,6 +390,8 @@ private:
     bool autoplaying_ = cl_.autoplay;
     bool pressed_ = false;
     double demo_frame_ = 0.0;
+    double last_frame_ = 0.0;
+    bool platform_loop_ = false;
 };
 
 // One line on stderr, cut short: a hostile file or script may put megabytes into a name.
@@ -390,8 +417,8 @@ int run_host(int argc, char** argv, const GameDescription& game) {
     try {
         // Everything the run shares, for as long as it runs: the game's settings join it as
         // they load, and every part the host makes below.
-        EngineContext context;
-        const ContextScope current(context);
+        auto context = std::make_unique<EngineContext>();
+        auto current = std::make_unique<ContextScope>(*context);
         Registry& registry = Registry::instance();
         register_ui_types(registry);
         register_services_types(registry);
@@ -450,8 +477,18 @@ int run_host(int argc, char** argv, const GameDescription& game) {
             std::cerr << "nightmaze: --scene " << cl.scene << ": no scene with that index\n";
             return 2;
         }
-        Host host(cl, *platform, std::move(catalogue), settings, game.purchase_listener);
-        return host.run(script);
+        auto host = std::make_unique<Host>(cl, *platform, std::move(catalogue), settings,
+                                           game.purchase_listener);
+        if (const std::optional<int> code = host->run(script)) {
+            return *code;
+        }
+        // The page's animation frames run the game from now on, after this returns: the host
+        // and all it uses stay for the life of the page.
+        (void)host.release();
+        (void)platform.release();
+        (void)current.release();
+        (void)context.release();
+        return 0;
     } catch (const ScriptError& e) {
         report(cl.script ? cl.script->string() + ": " + e.what() : e.what());
         return 2;

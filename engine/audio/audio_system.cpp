@@ -12,6 +12,13 @@ namespace nm {
 namespace {
 // The device plays music on a channel of its own; sources see it as this one.
 constexpr int kMusicChannel = -2;
+#ifdef __EMSCRIPTEN__
+// The browser build has one thread: there the music is made at the end of the first frame.
+constexpr std::launch kMusicLaunch = std::launch::deferred;
+#else
+constexpr std::launch kMusicLaunch = std::launch::async;
+#endif
+
 } // namespace
 
 AudioSystem::AudioSystem(SoundOutput output, AudioDevice::Log log)
@@ -26,14 +33,15 @@ AudioSystem::AudioSystem(SoundOutput output, AudioDevice::Log log)
         for (const Clip& clip : synthesise_clips(ClipKind::Effect)) {
             clips_.emplace(clip.name, device_.load(clip));
         }
-        music_ = std::async(std::launch::async, [] { return synthesise_clips(ClipKind::Music); });
+        music_ = std::async(kMusicLaunch, [] { return synthesise_clips(ClipKind::Music); });
     }
 }
 
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::end_frame(double /*unscaled_time*/) {
-    if (music_.valid() && music_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    // Ready, or deferred: then it is made now.
+    if (music_.valid() && music_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout) {
         take_music();
     }
 }

@@ -105,8 +105,6 @@ LogState& log_state() {
 }
 
 std::array<struct sigaction, kFatalSignals.size()> g_previous{};
-// The handlers run on a stack of their own, so that a stack overflow still gets its lines out.
-alignas(16) char g_signal_stack[64 * 1024];
 
 // A crash of the game's own code loses no line: the buffer goes out, then the signal goes on to
 // whoever handled it before (the default action, or a sanitizer's report).
@@ -125,10 +123,14 @@ void install_crash_flush() {
     if (std::exchange(installed, true)) {
         return;
     }
+#ifndef __EMSCRIPTEN__ // the browser has no signal stacks (nor signals from faults)
+    // The handlers run on a stack of their own, so that a stack overflow still gets its lines out.
+    alignas(16) static char signal_stack[64 * 1024];
     stack_t stack{};
-    stack.ss_sp = g_signal_stack;
-    stack.ss_size = sizeof g_signal_stack;
+    stack.ss_sp = signal_stack;
+    stack.ss_size = sizeof signal_stack;
     ::sigaltstack(&stack, nullptr);
+#endif
     struct sigaction action {};
     action.sa_handler = on_fatal_signal;
     action.sa_flags = SA_ONSTACK;

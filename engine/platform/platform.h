@@ -1,14 +1,16 @@
 #pragma once
 // What the platform gives the game: a surface to draw on and present, events, a clock, the
 // sound device, the per-user preference folder, the system browser and the vibration motor. The
-// host picks one implementation at start-up: SDL's window (desktop, later the phone) or headless
-// (tests and QA: no window, no sound, a clock that steps exactly 1/60 s a frame).
+// host picks one implementation at start-up: SDL's window (desktop, later the phone; in the
+// browser build, the page's canvas) or headless (tests and QA: no window, no sound, a clock that
+// steps exactly 1/60 s a frame).
 
 #include "engine/platform/sdl_events.h"
 #include "engine/platform/sdl_window.h"
 #include "engine/platform/sound_output.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -49,10 +51,18 @@ public:
     virtual bool open_url(const std::string& url) = 0;
     // Runs the vibration motor, if there is one, at `strength` in [0, 1] for `milliseconds`.
     virtual void vibrate(float strength, int milliseconds) = 0;
+    // Calls `step` until it returns false. Returns true when it returned before that because
+    // the platform calls `step` from then on (a page's animation frames): whatever `step` uses
+    // must then outlive the call.
+    virtual bool run_loop(std::function<bool()> step) {
+        while (step()) {
+        }
+        return false;
+    }
 };
 
-// A window of the phone's landscape shape, synced to the display. Throws NoDisplay when there
-// is no display.
+// A window of the phone's landscape shape, synced to the display (in the browser build, the
+// page's canvas). Throws NoDisplay when there is no display.
 std::unique_ptr<Platform> make_sdl_platform(const WindowOptions& window = {});
 // No window and no sound; with `pictures`, a hidden surface that frames are drawn on.
 std::unique_ptr<Platform> make_headless_platform(bool pictures, const WindowOptions& window = {});

@@ -63,6 +63,36 @@ float key_axis(Key negative, Key positive) {
     return (Input::get_key(positive) ? 1.0f : 0.0f) - (Input::get_key(negative) ? 1.0f : 0.0f);
 }
 
+// The interface is laid out in the GL surface's pixels. Mouse positions come in window units and
+// touches as fractions of the window: on a high-density screen (a phone, the browser) the two
+// differ, so both are turned into surface pixels here.
+struct WindowScale {
+    Vec2 drawable{1.0f}; // the surface's size in pixels
+    Vec2 per_unit{1.0f}; // surface pixels per window unit
+};
+
+WindowScale window_scale(SDL_Window* w) {
+    WindowScale s;
+    if (w == nullptr) {
+        return s;
+    }
+    int ww = 0;
+    int wh = 0;
+    int dw = 0;
+    int dh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    SDL_GL_GetDrawableSize(w, &dw, &dh);
+    if (dw <= 0 || dh <= 0) {
+        dw = ww;
+        dh = wh;
+    }
+    if (ww > 0 && wh > 0) {
+        s.drawable = {float(dw), float(dh)};
+        s.per_unit = {float(dw) / float(ww), float(dh) / float(wh)};
+    }
+    return s;
+}
+
 } // namespace
 
 struct SdlEventPump::Impl {
@@ -119,11 +149,7 @@ PlatformEvents SdlEventPump::pump() {
     }
     float look_x = 0.0f;
     float look_y = 0.0f;
-    int width = 1;
-    int height = 1;
-    if (SDL_Window* w = SDL_GetMouseFocus()) {
-        SDL_GetWindowSize(w, &width, &height);
-    }
+    const WindowScale mouse_window = window_scale(SDL_GetMouseFocus());
 
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
@@ -161,7 +187,8 @@ PlatformEvents SdlEventPump::pump() {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                Input::set_mouse_position({float(e.motion.x), float(e.motion.y)});
+                Input::set_mouse_position(Vec2{float(e.motion.x), float(e.motion.y)} *
+                                          mouse_window.per_unit);
                 if (Input::cursor_locked()) {
                     look_x += float(e.motion.xrel);
                     look_y -= float(e.motion.yrel);
@@ -172,7 +199,8 @@ PlatformEvents SdlEventPump::pump() {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID) {
                 out.pressed = out.pressed || e.type == SDL_MOUSEBUTTONDOWN;
-                Input::set_mouse_position({float(e.button.x), float(e.button.y)});
+                Input::set_mouse_position(Vec2{float(e.button.x), float(e.button.y)} *
+                                          mouse_window.per_unit);
                 const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                                    : e.button.button == SDL_BUTTON_RIGHT ? 1
                                                                          : 2;
@@ -183,7 +211,11 @@ PlatformEvents SdlEventPump::pump() {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const int id = static_cast<int>(e.tfinger.fingerId);
-            const Vec2 pos{e.tfinger.x * float(width), e.tfinger.y * float(height)};
+            // A finger has no mouse focus: its own window tells the size.
+            SDL_Window* window = SDL_GetWindowFromID(e.tfinger.windowID);
+            const Vec2 pos =
+                Vec2{e.tfinger.x, e.tfinger.y} *
+                window_scale(window != nullptr ? window : SDL_GetMouseFocus()).drawable;
             auto it = std::find_if(s.touches.begin(), s.touches.end(),
                                    [id](const Touch& t) { return t.id == id; });
             out.pressed = out.pressed || e.type == SDL_FINGERDOWN;

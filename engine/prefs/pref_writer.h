@@ -14,6 +14,9 @@ namespace nm {
 // The worker thread that owns the preference file: the main thread only queues batches here,
 // the worker commits them and keeps a failed commit to retry with the next batch and every
 // second. A failure is logged once, and so is the first save after it.
+// The browser build has one thread: there a batch is committed as it is queued (to a file in
+// memory, quick) and the file is then copied to the browser's persistent storage; a failed
+// commit is retried with the next batch.
 class PrefWriter {
 public:
     // `db` is nullptr while the file cannot be written; the worker opens it when it can.
@@ -28,7 +31,6 @@ public:
     bool wait(std::uint64_t ticket);
 
 private:
-    void run();
     void save(); // worker only
 
     std::unique_ptr<PrefDb> db_;
@@ -36,6 +38,9 @@ private:
     PrefStore::LogFn log_;
     PrefChanges unsaved_;  // worker only
     bool failing_ = false; // worker only: the last try failed and was logged
+
+#ifndef __EMSCRIPTEN__
+    void run();
 
     std::mutex mutex_;
     std::condition_variable work_ready_;
@@ -46,6 +51,9 @@ private:
     bool all_saved_ = true; // after the last try, nothing was left unsaved
     bool stopping_ = false;
     std::thread thread_;
+#else
+    std::uint64_t submitted_ = 0;
+#endif
 };
 
 } // namespace nm

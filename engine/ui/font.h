@@ -26,6 +26,10 @@ struct FontFiles {
     std::string bold;
 };
 
+// DejaVu Sans regular and bold as this system has them: found with fontconfig on the desktop,
+// carried by the page in the browser build.
+FontFiles system_font_files();
+
 // Turns UTF-8 text into RGBA images in DejaVu Sans, regular or bold, at any pixel size;
 // opens each size once and keeps it.
 class FontLibrary {

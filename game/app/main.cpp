@@ -9,19 +9,20 @@
 #include "game/state/product_settings.h"
 
 int main(int argc, char** argv) {
-    ProductSettings settings;
-    PurchaseGrants grants;
+    // Static: in the browser build the game runs on after main returns.
+    static ProductSettings settings;
+    static PurchaseGrants grants;
+    static TextTables texts;
+    static Economy economy;
     nm::GameDescription game;
     game.purchase_listener = &grants;
     game.register_types = register_game_types;
-    game.load_settings = [&settings](const std::filesystem::path& file) {
+    game.load_settings = [](const std::filesystem::path& file) {
         settings = ProductSettings::load(file);
         ProductSettings::install(&settings);
         return settings.services();
     };
-    TextTables texts;
-    Economy economy;
-    game.load_data = [&texts, &economy](const std::filesystem::path& root) {
+    game.load_data = [](const std::filesystem::path& root) {
         texts = TextTables::load(root / "config" / "texts");
         TextTables::install(&texts);
         economy = Economy::load(root / "config" / "economy.json");

@@ -13,6 +13,7 @@ void register_maze_types(nm::Registry& registry) {
     NM_ADD_TYPE(registry, DayCycleManager);
     NM_ADD_TYPE(registry, die);
     NM_ADD_TYPE(registry, Feedback);
+    NM_ADD_TYPE(registry, Fireball);
     NM_ADD_TYPE(registry, food);
     NM_ADD_TYPE(registry, health);
     NM_ADD_TYPE(registry, HurtFlash);
