@@ -484,10 +484,12 @@ int run_host(int argc, char** argv, const GameDescription& game) {
         }
         // The page's animation frames run the game from now on, after this returns: the host
         // and all it uses stay for the life of the page.
+        // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks): kept on purpose, as said
         (void)host.release();
         (void)platform.release();
         (void)current.release();
         (void)context.release();
+        // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
         return 0;
     } catch (const ScriptError& e) {
         report(cl.script ? cl.script->string() + ": " + e.what() : e.what());
