@@ -42,8 +42,9 @@ public:
                 listed |= name == k;
             }
             if (!listed) {
-                fail(path.empty() ? name : path + "." + name,
-                     "not a field of the game (misspelt, or left over)");
+                std::string field = path.empty() ? path : path + ".";
+                field += name;
+                fail(field, "not a field of the game (misspelt, or left over)");
             }
         }
     }
