@@ -2,7 +2,6 @@
 
 #include "engine/core/engine_context.h"
 #include "engine/core/json_file.h"
-#include "engine/core/registry.h"
 #include "engine/services/browser.h"
 #include "game/state/field_reader.h"
 
@@ -28,10 +27,7 @@ public:
 } // namespace
 
 ProductSettings ProductSettings::load(const std::filesystem::path& file) {
-    const nlohmann::json doc = nm::read_json_file(file, "the settings file");
-    if (!doc.is_object()) {
-        throw nm::DataError(file.string() + ": the file must hold a JSON object");
-    }
+    const nlohmann::json doc = nm::read_json_object(file, "the settings file");
     const Reader r(file);
     ProductSettings s;
     r.only(doc, "",
