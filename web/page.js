@@ -59,11 +59,22 @@ Module.postRun.push(function () {
             hidden(document.hidden);
         }
     });
-    // The browser's back gesture is the game's back key: one step of history is kept on top so
-    // that going back stays on the page.
-    history.pushState({ nightmaze: true }, '');
+    // The browser's back gesture is the game's back key: a step of history is kept on top of
+    // the page, so that going back stays on it. Browsers skip such steps when going back unless
+    // the page made them after a tap or a key, so the step is laid at the next one after every
+    // back.
+    var guarded = false;
+    var guard = function () {
+        if (!guarded) {
+            guarded = true;
+            history.pushState({ nightmaze: true }, '');
+        }
+    };
+    ['touchend', 'mouseup', 'keyup'].forEach(function (type) {
+        window.addEventListener(type, guard, true);
+    });
     window.addEventListener('popstate', function () {
+        guarded = false;
         Module._nm_page_back();
-        history.pushState({ nightmaze: true }, '');
     });
 });

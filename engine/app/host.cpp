@@ -483,11 +483,17 @@ int run_host(int argc, char** argv, const GameDescription& game) {
             return *code;
         }
         // The page's animation frames run the game from now on, after this returns: the host
-        // and all it uses stay for the life of the page.
-        (void)host.release();
-        (void)platform.release();
-        (void)current.release();
-        (void)context.release();
+        // and all it uses stay for the life of the page (members go in reverse order).
+        static struct {
+            std::unique_ptr<EngineContext> context;
+            std::unique_ptr<ContextScope> current;
+            std::unique_ptr<Platform> platform;
+            std::unique_ptr<Host> host;
+        } page;
+        page.context = std::move(context);
+        page.current = std::move(current);
+        page.platform = std::move(platform);
+        page.host = std::move(host);
         return 0;
     } catch (const ScriptError& e) {
         report(cl.script ? cl.script->string() + ": " + e.what() : e.what());

@@ -54,7 +54,7 @@ public:
     // Calls `step` until it returns false. Returns true when it returned before that because
     // the platform calls `step` from then on (a page's animation frames): whatever `step` uses
     // must then outlive the call.
-    virtual bool run_loop(std::function<bool()> step) {
+    virtual bool run_loop(const std::function<bool()>& step) {
         while (step()) {
         }
         return false;

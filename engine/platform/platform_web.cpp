@@ -61,8 +61,8 @@ public:
         }
     }
 
-    bool run_loop(std::function<bool()> step) override {
-        step_ = std::move(step);
+    bool run_loop(const std::function<bool()>& step) override {
+        step_ = step;
         // Every animation frame of the page; the caller returns and the page carries on.
         emscripten_set_main_loop_arg([](void* self) { static_cast<WebPlatform*>(self)->step(); },
                                      this, 0, 0);

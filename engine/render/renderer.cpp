@@ -259,6 +259,9 @@ struct Renderer::Impl {
         v.world_space = world_space;
         v.unlit = m.unlit;
         v.textured = pattern != 0;
+        const shaders::PatternBake bake = shaders::pattern_bake(pattern);
+        v.jointed =
+            v.textured && (bake.joint[0] > 0.0f || bake.joint[1] > 0.0f || bake.joint[2] > 0.0f);
         v.single_axis = v.textured && single_axis;
         v.fog = frame.fog.enabled;
         v.vertex_light = !m.unlit && m.emissive == glm::vec3(0.0f) && !shaders::shiny(pattern);

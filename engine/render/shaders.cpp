@@ -58,12 +58,13 @@ void main() {
 }
 )";
 
-// TEXTURED (has a pattern), SINGLE_AXIS (one projection of it), FOG, UNLIT and VERTEX_LIGHT
-// are defined ahead of this text. VERTEX_LIGHT is a dull surface without emission: its colour
-// is albedo times the encoded vertex light, which on a flat face equals the linear-light
-// result once encoded, and its fog is mixed in the encoded colours. Colours arriving in
-// linear light (u_emissive, u_unlit) were converted once on the CPU, and so were the pattern's
-// range (in u_pattern_tint and u_joint) and the fog's line (u_fog: distance scale, offset).
+// TEXTURED (has a pattern), JOINTED (its joints have a fixed colour, as brick mortar),
+// SINGLE_AXIS (one projection of it), FOG, UNLIT and VERTEX_LIGHT are defined ahead of this text.
+// VERTEX_LIGHT is a dull surface without emission: its colour is albedo times the encoded vertex
+// light, which on a flat face equals the linear-light result once encoded, and its fog is mixed in
+// the encoded colours. Colours arriving in linear light (u_emissive, u_unlit) were converted once
+// on the CPU, and so were the pattern's range (in u_pattern_tint and u_joint) and the fog's line
+// (u_fog: distance scale, offset).
 const char* const kSceneFragmentBody = R"(
 precision highp float;
 in vec3 v_eye;
@@ -91,7 +92,11 @@ vec3 to_linear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 #if TEXTURED && UNLIT == 0
 vec3 albedo_at(vec2 t) {
     vec4 s = texture(u_pattern, t);
+#if JOINTED
     return u_pattern_tint * s.rgb + s.a * u_joint;
+#else
+    return u_pattern_tint * s.rgb;
+#endif
 }
 // Projects the pattern along the object's axes, blending where the surface turns.
 vec3 surface() {
@@ -500,8 +505,9 @@ std::string number(float v) {
 // The defines both scene programs of a variant start with.
 std::string scene_header(const SceneVariant& variant) {
     return std::string("#version 300 es\n") + flag("TEXTURED", variant.textured) +
-           flag("SINGLE_AXIS", variant.single_axis) + flag("FOG", variant.fog) +
-           flag("UNLIT", variant.unlit) + flag("VERTEX_LIGHT", variant.vertex_light);
+           flag("JOINTED", variant.jointed) + flag("SINGLE_AXIS", variant.single_axis) +
+           flag("FOG", variant.fog) + flag("UNLIT", variant.unlit) +
+           flag("VERTEX_LIGHT", variant.vertex_light);
 }
 
 } // namespace

@@ -9,6 +9,7 @@ namespace nm::shaders {
 // every pattern (a pattern is a texture and a few uniforms).
 struct SceneVariant {
     bool textured = false;    // has a pattern
+    bool jointed = false;     // the pattern's joints have a fixed colour (PatternBake::joint)
     bool single_axis = false; // every normal along one axis: one projection of the pattern
     bool fog = false;
     // Dull and without emission: lit per vertex in encoded colour (see kSceneFragmentBody).

@@ -245,7 +245,6 @@ TextTables TextTables::load(const std::filesystem::path& folder) {
     TextTables out;
     for (std::size_t i = 0; i < out.langs_.size(); ++i) {
         LanguageTexts& lang = out.langs_[i];
-        out.order_[i] = &lang;
         lang.code = kLanguages[i];
         const std::filesystem::path file = folder / (lang.code + ".json");
         lang.entries_ = read_entries(file);
@@ -260,14 +259,6 @@ TextTables TextTables::load(const std::filesystem::path& folder) {
     return out;
 }
 
-TextTables& TextTables::operator=(TextTables&& other) noexcept {
-    langs_ = std::move(other.langs_);
-    for (std::size_t i = 0; i < langs_.size(); ++i) {
-        order_[i] = &langs_[i];
-    }
-    return *this;
-}
-
 const TextTables& TextTables::current(nm::CallSite where) {
     return nm::EngineContext::require_setting<TextTables>("text tables", where);
 }
@@ -276,12 +267,12 @@ void TextTables::install(const TextTables* t) {
     nm::EngineContext::require().set_setting(t);
 }
 
-const std::array<const LanguageTexts*, 4>& languages() {
+std::array<const LanguageTexts*, 4> languages() {
     return TextTables::current().languages();
 }
 
 int language_index(std::string_view code) {
-    const auto& all = languages();
+    const auto all = languages();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i]->code == code) {
             return static_cast<int>(i);

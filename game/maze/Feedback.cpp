@@ -71,7 +71,6 @@ void Feedback::hurt(nm::Vec3 from) {
         return;
     }
     const Side side = f->player != nullptr ? side_of(f->player->transform(), from) : Side::Ahead;
-    nm::Events::record("feedback.hurt " + std::string(side_name(side)));
     if (f->flash != nullptr) {
         f->flash->show(side);
     }
@@ -83,9 +82,12 @@ void Feedback::scare() {
     if (f == nullptr) {
         return;
     }
-    nm::Events::record("feedback.scare");
     f->play("scare");
-    f->shake_left_ = f->shakeSeconds;
+    // Told as the shake starts on a camera there is, so a scene without one counts none.
+    if (f->view != nullptr && f->view->get_component<nm::Camera>() != nullptr) {
+        nm::Events::record("feedback.scare");
+        f->shake_left_ = f->shakeSeconds;
+    }
 }
 
 void Feedback::kill() {
@@ -94,8 +96,8 @@ void Feedback::kill() {
     if (f == nullptr) {
         return;
     }
-    nm::Events::record("feedback.kill");
     if (f->hitMark != nullptr) {
+        nm::Events::record("feedback.kill");
         f->hitMark->set_active(true);
         f->cancel_invoke(&Feedback::hideHitMark);
         f->invoke(&Feedback::hideHitMark, f->hitMarkSeconds);

@@ -1,8 +1,10 @@
 #include "game/maze/HurtFlash.h"
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <string>
 
 NM_REGISTER(HurtFlash, [](auto& t) {
     nm::element_fields(t)
@@ -14,6 +16,8 @@ NM_REGISTER(HurtFlash, [](auto& t) {
 void HurtFlash::show(Side from) {
     side_ = from;
     left_ = seconds;
+    // Counted where it is seen: one glow, from its side.
+    nm::Events::record("feedback.hurt " + std::string(side_name(from)));
 }
 
 void HurtFlash::update() {

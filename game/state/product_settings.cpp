@@ -6,7 +6,6 @@
 #include "engine/services/browser.h"
 #include "game/state/field_reader.h"
 
-#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -15,18 +14,7 @@ namespace {
 
 class Reader : public FieldReader {
 public:
-    using FieldReader::FieldReader;
-
-    // Every key of `entry` is one of `keys`: a misspelt key would otherwise be ignored silently.
-    template <class Keys>
-    void only(const nlohmann::json& entry, const std::string& path, const Keys& keys) const {
-        for (const auto& [key, value] : entry.items()) {
-            if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys)) {
-                fail(path.empty() ? nm::cut_text(key, 60) : path + "." + nm::cut_text(key, 60),
-                     "unknown entry");
-            }
-        }
-    }
+    explicit Reader(std::filesystem::path file) : FieldReader(std::move(file), "unknown entry") {}
 
     std::string link(const nlohmann::json& parent, const std::string& key) const {
         std::string url = text(parent, "links", key);

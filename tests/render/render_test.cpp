@@ -159,6 +159,35 @@ TEST_F(RenderTest, NightSkyIsDarkWithStarsAndBlendLiesBetween) {
     EXPECT_GT(stars, 30);
 }
 
+// The fog's veil over every kind of sky: none of it leaves the sky, all of it is the fog's
+// colour, half of it lies halfway.
+TEST_F(RenderTest, TheFogVeilsEveryKindOfSkyByItsShare) {
+    for (const SkyDesc::Kind kind :
+         {SkyDesc::Kind::Day, SkyDesc::Kind::Night, SkyDesc::Kind::Blend}) {
+        const std::string name = "sky_veil_" + std::to_string(static_cast<int>(kind));
+        SCOPED_TRACE(name);
+        auto upper_half = [&](float veil) {
+            FrameDesc f = frame(kind);
+            f.camera.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+            f.sky.blend = 0.5f;
+            f.fog.color = {0.9f, 0.1f, 0.1f};
+            f.sky_veil = veil;
+            renderer_->begin_frame(f);
+            return finish(name).mean(0, 0, kWidth, kHeight / 2);
+        };
+        const glm::vec3 clear = upper_half(0.0f);
+        const glm::vec3 half = upper_half(0.5f);
+        const glm::vec3 full = upper_half(1.0f);
+        EXPECT_LT(clear.r, clear.b);
+        EXPECT_NEAR(full.r, 0.9f * 255.0f, 1.5f);
+        EXPECT_NEAR(full.g, 0.1f * 255.0f, 1.5f);
+        EXPECT_NEAR(full.b, 0.1f * 255.0f, 1.5f);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(half[c], (clear[c] + full[c]) * 0.5f, 1.5f) << c;
+        }
+    }
+}
+
 TEST_F(RenderTest, LeftHandedCameraSeesPlusXOnTheRightAndTurnsClockwise) {
     const Material red{{1, 0, 0, 1}, Pattern::None, 1.0f, {}, true};
     const Material blue{{0, 0, 1, 1}, Pattern::None, 1.0f, {}, true};

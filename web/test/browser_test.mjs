@@ -316,6 +316,19 @@ try {
     await other.close();
     await frames(5);
     check('the pause panel waits for the player', await shown('PausePanel'));
+    // The browser's back gesture is the back key: in the maze it closes the open pause panel,
+    // and the page stays.
+    await page.evaluate(() => history.back());
+    await waitFor('going back closes the pause panel', async () => !(await shown('PausePanel')), 10);
+    check('the page is still the game after going back', (await game.scene()) === 1);
+
+    // --- Held upright, the page asks to turn the phone ------------------------------------
+    await page.setViewport({ ...phone, width: 390, height: 844, isLandscape: false });
+    await frames(2);
+    const turn = await page.evaluate(() =>
+        getComputedStyle(document.getElementById('turn')).display !== 'none');
+    check('held upright, the page asks to turn the phone', turn);
+    await page.screenshot({ path: path.join(outDir, 'web-portrait.png') });
 
     // --- A 4:3 screen -----------------------------------------------------------------------
     await page.setViewport({ ...phone, width: 960, height: 720, deviceScaleFactor: 1 });

@@ -424,6 +424,23 @@ const std::vector<RunTimeText>& run_time_texts() {
         {1, "SkillGained", [](const auto&) { return "+1000"; }},
         {7, "RecordsRank", [](const auto& l) { return l.text("records.top", 100000); }},
     };
+    // Every caption of a sound cue, on its panel; a spider's steps from each side.
+    static const std::vector<RunTimeText> with_captions = [] {
+        std::vector<RunTimeText> v = all;
+        for (const char* cue :
+             {"gateClosing", "gateOpening", "spiderShrieks", "hurt", "zombie", "pickup", "shot"}) {
+            v.push_back({1, "Caption",
+                         [cue](const auto& l) { return l.text("captions." + std::string(cue)); }});
+        }
+        for (const char* side : {"ahead", "behind", "left", "right"}) {
+            v.push_back({1, "Caption", [side](const auto& l) {
+                             return "[" + l.text("captions.spiderSteps") + ", " +
+                                    l.text("captions." + std::string(side)) + "]";
+                         }});
+        }
+        return v;
+    }();
+    return with_captions;
     return all;
 }
 
@@ -636,12 +653,20 @@ TEST_P(ScreenLayout, TextsStayInTheirBoxesOnTheSafeScreenClearOfControlsInEveryL
             }
             auto* t = o->get_component<nm::Text>();
             const std::string before = t->text;
-            const bool was_active = o->active_self();
+            // It shows with the panels that hold it.
+            std::vector<nm::Object*> woken;
+            for (nm::Object* up = o; up != nullptr; up = up->parent()) {
+                if (!up->active_self()) {
+                    up->set_active(true);
+                    woken.push_back(up);
+                }
+            }
             t->text = r.text(texts);
-            o->set_active(true);
             look("showing \"" + t->text + "\"");
             t->text = before;
-            o->set_active(was_active);
+            for (nm::Object* w : woken) {
+                w->set_active(false);
+            }
         }
     }
     std::string all;
