@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxJsonFileBytes = 16U << 20U;
 
 // `what` names the kind of file in the messages ("the scene catalogue").
 nlohmann::json read_json_file(const std::filesystem::path& file, const std::string& what);
+// The same for a file whose whole content is one object: anything else is a DataError too.
+nlohmann::json read_json_object(const std::filesystem::path& file, const std::string& what);
 
 // A value or a name for an error message, cut short: a hostile file may hold megabytes in one
 // field. Strings come back quoted.

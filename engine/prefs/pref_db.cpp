@@ -399,7 +399,6 @@ std::unique_ptr<PrefDb> PrefDb::open(const std::filesystem::path& file, const Pr
         // or a swap since the first look put there.
         std::error_code kind_error;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, kind_error))) {
-            refuse_unless_regular(file);
             throw PrefFileRefused(quoted(file) + " is unreadable (" + failure->reason +
                                   ") and is not a regular file of its own; it is left alone");
         }

@@ -1,5 +1,6 @@
 #include "engine/qa/autopilot.h"
 
+#include "engine/core/json_file.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
@@ -131,7 +132,7 @@ Autopilot::Status Autopilot::head_for(const std::string& target, std::string& wh
     const Object* goal = scenario_object(target);
     if (player == nullptr || goal == nullptr || scenario_object(kLookField) == nullptr) {
         why = player == nullptr ? "the scene has no active player"
-              : goal == nullptr ? "no object named \"" + target + "\""
+              : goal == nullptr ? "no object named " + text_excerpt(target)
                                 : std::string("no look field \"") + kLookField + "\"";
         return Status::Unreachable;
     }

@@ -103,7 +103,7 @@ std::size_t name_words(std::string_view name) {
 Object& require_object(const ScenarioCommand& c, std::size_t arg) {
     Object* o = scenario_object(c.words[arg]);
     if (o == nullptr) {
-        throw ScriptError(c.line, c.name + ": no object named \"" + c.words[arg] + "\"");
+        throw ScriptError(c.line, c.name + ": no object named " + text_excerpt(c.words[arg]));
     }
     return *o;
 }
@@ -232,7 +232,7 @@ void expect_text(ScenarioRunner& r, const ScenarioCommand& c) {
 void expect_static(ScenarioRunner& r, const ScenarioCommand& c) {
     const auto* read = Registry::instance().find_static(c.words[1]);
     if (read == nullptr) {
-        throw ScriptError(c.line, "expect-static: no shared value \"" + c.words[1] + "\"");
+        throw ScriptError(c.line, "expect-static: no shared value " + text_excerpt(c.words[1]));
     }
     const double got = (*read)();
     const double tol = c.words.size() > 3 ? c.number(3) : 1e-4;
@@ -601,7 +601,7 @@ std::vector<ScenarioCommand> parse_scenario(std::istream& in) {
         }
         const CommandDef* def = find_command(words);
         if (def == nullptr) {
-            throw ScriptError(n, "unknown command \"" + words[0] + "\"");
+            throw ScriptError(n, "unknown command " + text_excerpt(words[0]));
         }
         const std::string name(def->name);
         const Shape& shape = def->shape;

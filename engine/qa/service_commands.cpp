@@ -1,5 +1,6 @@
 #include "engine/qa/service_commands.h"
 
+#include "engine/core/json_file.h"
 #include "engine/qa/scenario.h"
 #include "engine/services/services.h"
 
@@ -33,7 +34,7 @@ void add_service_commands(ScenarioRunner& runner) {
     runner.add_extension("video-ready", [](const ScenarioCommand& c) {
         DesktopVideoAds& videos = services(c).videos();
         if (!videos.knows(c.words[1])) {
-            throw ScriptError(c.line, "video-ready: no placement \"" + c.words[1] + "\"");
+            throw ScriptError(c.line, "video-ready: no placement " + text_excerpt(c.words[1]));
         }
         videos.set_ready(c.words[1], truth(c.words[2]));
     });

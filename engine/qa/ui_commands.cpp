@@ -1,5 +1,6 @@
 #include "engine/qa/ui_commands.h"
 
+#include "engine/core/json_file.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/ui/element.h"
@@ -17,7 +18,7 @@ Vec2 element_centre(const ScenarioCommand& c, std::size_t at = 1) {
     const std::string& name = c.words[at];
     Object* o = scenario_object(name);
     if (o == nullptr) {
-        throw ScriptError(c.line, c.words[0] + ": no object named \"" + name + "\"");
+        throw ScriptError(c.line, c.words[0] + ": no object named " + text_excerpt(name));
     }
     const auto* e = o->get_component<UiElement>();
     if (e == nullptr) {

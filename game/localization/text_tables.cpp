@@ -186,10 +186,7 @@ const std::set<std::string, std::less<>>& entry_names() {
 
 // A file's entries by their full names: top-level texts, and one level of groups of texts.
 std::map<std::string, std::string, std::less<>> read_entries(const std::filesystem::path& file) {
-    const nlohmann::json doc = nm::read_json_file(file, "the text file");
-    if (!doc.is_object()) {
-        throw nm::DataError(file.string() + ": the file must hold a JSON object");
-    }
+    const nlohmann::json doc = nm::read_json_object(file, "the text file");
     std::map<std::string, std::string, std::less<>> out;
     auto take = [&](const std::string& name, const nlohmann::json& value) {
         if (!entry_names().contains(name)) {
@@ -245,7 +242,6 @@ TextTables TextTables::load(const std::filesystem::path& folder) {
     TextTables out;
     for (std::size_t i = 0; i < out.langs_.size(); ++i) {
         LanguageTexts& lang = out.langs_[i];
-        out.order_[i] = &lang;
         lang.code = kLanguages[i];
         const std::filesystem::path file = folder / (lang.code + ".json");
         lang.entries_ = read_entries(file);
@@ -260,14 +256,6 @@ TextTables TextTables::load(const std::filesystem::path& folder) {
     return out;
 }
 
-TextTables& TextTables::operator=(TextTables&& other) noexcept {
-    langs_ = std::move(other.langs_);
-    for (std::size_t i = 0; i < langs_.size(); ++i) {
-        order_[i] = &langs_[i];
-    }
-    return *this;
-}
-
 const TextTables& TextTables::current(nm::CallSite where) {
     return nm::EngineContext::require_setting<TextTables>("text tables", where);
 }
@@ -276,12 +264,12 @@ void TextTables::install(const TextTables* t) {
     nm::EngineContext::require().set_setting(t);
 }
 
-const std::array<const LanguageTexts*, 4>& languages() {
+std::array<const LanguageTexts*, 4> languages() {
     return TextTables::current().languages();
 }
 
 int language_index(std::string_view code) {
-    const auto& all = languages();
+    const auto all = languages();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i]->code == code) {
             return static_cast<int>(i);

@@ -77,22 +77,16 @@ public:
     static void install(const TextTables* t);
 
     // The four languages in the language button's order.
-    const std::array<const LanguageTexts*, 4>& languages() const { return order_; }
-
-    TextTables() = default;
-    TextTables(const TextTables& other) = delete;
-    TextTables& operator=(const TextTables& other) = delete;
-    TextTables(TextTables&& other) noexcept { *this = std::move(other); }
-    TextTables& operator=(TextTables&& other) noexcept;
-    ~TextTables() = default;
+    std::array<const LanguageTexts*, 4> languages() const {
+        return {&langs_[0], &langs_[1], &langs_[2], &langs_[3]};
+    }
 
 private:
     std::array<LanguageTexts, 4> langs_;
-    std::array<const LanguageTexts*, 4> order_{};
 };
 
 // The running program's four languages in the language button's order.
-const std::array<const LanguageTexts*, 4>& languages();
+std::array<const LanguageTexts*, 4> languages();
 // The language of a stored code, compared exactly; null for any other value.
 const LanguageTexts* language_texts(std::string_view code);
 // The stored language, or English for a code not recognised.

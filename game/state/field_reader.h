@@ -5,6 +5,7 @@
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -13,7 +14,10 @@
 
 class FieldReader {
 public:
-    explicit FieldReader(std::filesystem::path file) : file_(std::move(file)) {}
+    // `unknown` is what a key the file may not hold is called in the message.
+    explicit FieldReader(std::filesystem::path file,
+                         std::string unknown = "not a field of the game (misspelt, or left over)")
+        : file_(std::move(file)), unknown_(std::move(unknown)) {}
 
     [[noreturn]] void fail(const std::string& field, const std::string& message) const {
         throw nm::DataError(file_.string() + ": field \"" + field + "\": " + message);
@@ -34,19 +38,19 @@ public:
 
     // Refuses any key of the object at `path` beyond `known`: a misspelt field would otherwise
     // leave its value silently as it was.
-    void only(const nlohmann::json& o, const std::string& path,
-              std::initializer_list<std::string_view> known) const {
+    template <class Keys>
+    void only(const nlohmann::json& o, const std::string& path, const Keys& known) const {
         for (const auto& [name, value] : o.items()) {
-            bool listed = false;
-            for (std::string_view k : known) {
-                listed |= name == k;
-            }
-            if (!listed) {
+            if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
                 std::string field = path.empty() ? path : path + ".";
-                field += name;
-                fail(field, "not a field of the game (misspelt, or left over)");
+                field += nm::cut_text(name, 60);
+                fail(field, unknown_);
             }
         }
+    }
+    void only(const nlohmann::json& o, const std::string& path,
+              std::initializer_list<std::string_view> known) const {
+        only<std::initializer_list<std::string_view>>(o, path, known);
     }
 
     // The object as above, holding only `known` keys.
@@ -87,4 +91,5 @@ public:
 
 private:
     std::filesystem::path file_;
+    std::string unknown_;
 };

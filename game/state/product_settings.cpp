@@ -2,11 +2,9 @@
 
 #include "engine/core/engine_context.h"
 #include "engine/core/json_file.h"
-#include "engine/core/registry.h"
 #include "engine/services/browser.h"
 #include "game/state/field_reader.h"
 
-#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -15,18 +13,7 @@ namespace {
 
 class Reader : public FieldReader {
 public:
-    using FieldReader::FieldReader;
-
-    // Every key of `entry` is one of `keys`: a misspelt key would otherwise be ignored silently.
-    template <class Keys>
-    void only(const nlohmann::json& entry, const std::string& path, const Keys& keys) const {
-        for (const auto& [key, value] : entry.items()) {
-            if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys)) {
-                fail(path.empty() ? nm::cut_text(key, 60) : path + "." + nm::cut_text(key, 60),
-                     "unknown entry");
-            }
-        }
-    }
+    explicit Reader(std::filesystem::path file) : FieldReader(std::move(file), "unknown entry") {}
 
     std::string link(const nlohmann::json& parent, const std::string& key) const {
         std::string url = text(parent, "links", key);
@@ -40,10 +27,7 @@ public:
 } // namespace
 
 ProductSettings ProductSettings::load(const std::filesystem::path& file) {
-    const nlohmann::json doc = nm::read_json_file(file, "the settings file");
-    if (!doc.is_object()) {
-        throw nm::DataError(file.string() + ": the file must hold a JSON object");
-    }
+    const nlohmann::json doc = nm::read_json_object(file, "the settings file");
     const Reader r(file);
     ProductSettings s;
     r.only(doc, "",

@@ -130,6 +130,7 @@ TEST_F(OddInputs, HugeNamesAreCutShortInMessages) {
         std::vector<std::string> args;
         int code;
         std::string message;
+        bool names_it = true; // the message quotes the name, cut and marked "..."
     };
     const std::vector<Case> cases{
         {{"--" + long_flag}, 2, "unknown argument \"--nnn"},
@@ -137,7 +138,7 @@ TEST_F(OddInputs, HugeNamesAreCutShortInMessages) {
         {headless("frames 1\ntap \"" + huge + "\"\n", "1.scn"), 2, "line 2: tap"},
         {headless("fra" + huge + " 1\n", "2.scn"), 2, "line 1: unknown command \"frannn"},
         {headless("frames " + huge + "\n", "3.scn"), 2, "line 1: frames: expected a count"},
-        {headless("frames 1\n", "4.scn"), 2, "bytes, more than the 67108864 it may hold"},
+        {headless("frames 1\n", "4.scn"), 2, "bytes, more than the 67108864 it may hold", false},
         {headless("scene 1\n", "5.scn"), 3, "component \"walls\": unknown field \"nnn"},
     };
     fs::resize_file(dir_ / "4.scn", 65U << 20U); // sparse: no disk is used
@@ -146,6 +147,9 @@ TEST_F(OddInputs, HugeNamesAreCutShortInMessages) {
         EXPECT_EQ(r.code, c.code) << c.message << ": " << r.err.substr(0, 300);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err.substr(0, 300);
         EXPECT_LT(r.err.size(), 4000U) << c.message;
+        if (c.names_it) {
+            EXPECT_NE(r.err.find("...\""), std::string::npos) << "not marked as cut: " << c.message;
+        }
     }
 }
 
