@@ -5,7 +5,6 @@
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -40,12 +39,10 @@ public:
     // leave its value silently as it was.
     template <class Keys>
     void only(const nlohmann::json& o, const std::string& path, const Keys& known) const {
-        for (const auto& [name, value] : o.items()) {
-            if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
-                std::string field = path.empty() ? path : path + ".";
-                field += nm::cut_text(name, 60);
-                fail(field, unknown_);
-            }
+        if (const auto name = nm::unknown_key(o, known)) {
+            std::string field = path.empty() ? path : path + ".";
+            field += nm::cut_text(*name, 60);
+            fail(field, unknown_);
         }
     }
     void only(const nlohmann::json& o, const std::string& path,
