@@ -1,6 +1,7 @@
 #pragma once
-// Reads the fields of one of the game's JSON data files, failing with a DataError that names the
-// file and the field ("settings.json: field \"ads.appId\": missing").
+// Reads the fields of one of the game's files in config/, failing with a DataError that names the
+// file and the field ("settings.json: field \"ads.appId\": missing"). A scene's component
+// fields have their own readers (nm::FieldReader).
 
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
@@ -11,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-class FieldReader {
+class ConfigReader {
 public:
     // `unknown` is what a key the file may not hold is called in the message.
-    explicit FieldReader(std::filesystem::path file,
-                         std::string unknown = "not a field of the game (misspelt, or left over)")
+    explicit ConfigReader(std::filesystem::path file,
+                          std::string unknown = "not a field of the game (misspelt, or left over)")
         : file_(std::move(file)), unknown_(std::move(unknown)) {}
 
     [[noreturn]] void fail(const std::string& field, const std::string& message) const {
