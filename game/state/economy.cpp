@@ -1,7 +1,7 @@
 #include "game/state/economy.h"
 
 #include "engine/core/json_file.h"
-#include "game/state/field_reader.h"
+#include "game/state/config_reader.h"
 #include "game/state/stored_count.h"
 
 #include <initializer_list>
@@ -17,7 +17,7 @@ constexpr int kMaxHealth = 100;
 
 Economy Economy::load(const std::filesystem::path& file) {
     const nlohmann::json doc = nm::read_json_object(file, "the economy file");
-    const FieldReader r(file);
+    const ConfigReader r(file);
     r.only(doc, "", {"shop", "pickups", "store"});
     Economy e;
     const auto& shop = r.object(

@@ -3,7 +3,7 @@
 #include "engine/core/engine_context.h"
 #include "engine/core/json_file.h"
 #include "engine/services/browser.h"
-#include "game/state/field_reader.h"
+#include "game/state/config_reader.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -11,9 +11,9 @@
 
 namespace {
 
-class Reader : public FieldReader {
+class Reader : public ConfigReader {
 public:
-    explicit Reader(std::filesystem::path file) : FieldReader(std::move(file), "unknown entry") {}
+    explicit Reader(std::filesystem::path file) : ConfigReader(std::move(file), "unknown entry") {}
 
     std::string link(const nlohmann::json& parent, const std::string& key) const {
         std::string url = text(parent, "links", key);
