@@ -28,6 +28,14 @@ json read_json_file(const std::filesystem::path& file, const std::string& what) 
     }
 }
 
+json read_json_object(const std::filesystem::path& file, const std::string& what) {
+    json doc = read_json_file(file, what);
+    if (!doc.is_object()) {
+        throw DataError(file.string() + ": the file must hold a JSON object");
+    }
+    return doc;
+}
+
 std::string json_excerpt(const json& value, std::size_t limit) {
     if (value.is_array()) {
         return "a list of " + std::to_string(value.size()) + " entries";

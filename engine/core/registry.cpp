@@ -163,11 +163,9 @@ HandlerBinding FieldReader<HandlerBinding>::read(const nlohmann::json& j, FieldC
     if (!j.is_object() || !j.contains("object") || !j.contains("handler")) {
         ctx.fail(R"(expected {"object": NAME, "handler": "Class.method"}, got )" + json_excerpt(j));
     }
-    for (const auto& [key, value] : j.items()) {
-        if (key != "object" && key != "handler" && key != "arg") {
-            ctx.fail("unknown entry " + text_excerpt(key) +
-                     R"( (expected "object", "handler", "arg"))");
-        }
+    if (const auto key = unknown_key(j, {"object", "handler", "arg"})) {
+        ctx.fail("unknown entry " + text_excerpt(*key) +
+                 R"( (expected "object", "handler", "arg"))");
     }
     Object& target = ctx.object_named(FieldReader<std::string>::read(j["object"], ctx));
     const std::string full = FieldReader<std::string>::read(j["handler"], ctx);

@@ -12,10 +12,8 @@ SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         throw DataError(file.string() + ": field \"scenes\" must be a list");
     }
-    for (const auto& [key, value] : doc.items()) {
-        if (key != "scenes") {
-            throw DataError(file.string() + ": unknown entry " + text_excerpt(key));
-        }
+    if (const auto key = unknown_key(doc, {"scenes"})) {
+        throw DataError(file.string() + ": unknown entry " + text_excerpt(*key));
     }
     SceneCatalogue cat;
     for (const auto& s : doc["scenes"]) {
@@ -31,11 +29,9 @@ SceneCatalogue SceneCatalogue::load(const std::filesystem::path& file) {
                             json_excerpt(s));
         }
         const int index = s["index"].get<int>();
-        for (const auto& [key, value] : s.items()) {
-            if (key != "index" && key != "name" && key != "file") {
-                throw DataError(file.string() + ": scene " + std::to_string(index) +
-                                ": unknown entry " + text_excerpt(key));
-            }
+        if (const auto key = unknown_key(s, {"index", "name", "file"})) {
+            throw DataError(file.string() + ": scene " + std::to_string(index) +
+                            ": unknown entry " + text_excerpt(*key));
         }
         if (cat.find(index) != nullptr) {
             throw DataError(file.string() + ": scene index " + std::to_string(index) +

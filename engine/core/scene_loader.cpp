@@ -4,7 +4,6 @@
 #include "engine/core/registry.h"
 
 #include <optional>
-#include <set>
 
 namespace nm {
 
@@ -37,11 +36,8 @@ public:
         if (!doc.is_object()) {
             fail("the file must hold a JSON object");
         }
-        static const std::set<std::string> kTopKeys{"name", "environment", "objects", "templates"};
-        for (const auto& [key, value] : doc.items()) {
-            if (!kTopKeys.contains(key)) {
-                fail("unknown entry " + text_excerpt(key));
-            }
+        if (const auto key = unknown_key(doc, {"name", "environment", "objects", "templates"})) {
+            fail("unknown entry " + text_excerpt(*key));
         }
         if (doc.contains("name") && !doc["name"].is_string()) {
             fail("\"name\" must be a string, got " + json_excerpt(doc["name"]));
@@ -106,11 +102,9 @@ private:
         if (!entry["include"].is_string()) {
             fail("\"include\" must name a file");
         }
-        for (const auto& [key, value] : entry.items()) {
-            if (key != "include") {
-                fail("include " + json_excerpt(entry["include"]) + ": unknown entry " +
-                     text_excerpt(key));
-            }
+        if (const auto key = unknown_key(entry, {"include"})) {
+            fail("include " + json_excerpt(entry["include"]) + ": unknown entry " +
+                 text_excerpt(*key));
         }
         const auto path = current_file_.parent_path() / entry["include"].get<std::string>();
         if (++include_depth_ > 8) {
@@ -122,10 +116,8 @@ private:
         if (!doc.is_object() || !doc.contains("objects")) {
             throw DataError(path.string() + ": an included file must hold {\"objects\": [...]}");
         }
-        for (const auto& [key, value] : doc.items()) {
-            if (key != "objects" && key != "environment") {
-                throw DataError(path.string() + ": unknown entry " + text_excerpt(key));
-            }
+        if (const auto key = unknown_key(doc, {"objects", "environment"})) {
+            throw DataError(path.string() + ": unknown entry " + text_excerpt(*key));
         }
         const auto saved = current_file_;
         current_file_ = path;
@@ -166,12 +158,9 @@ private:
         }
         Object& obj = scene_.create_object(o["name"].get<std::string>(), parent);
         where_ = "object " + text_excerpt(obj.name());
-        static const std::set<std::string> kKeys{"name",     "tag",   "active",     "position",
-                                                 "rotation", "scale", "components", "children"};
-        for (const auto& [key, value] : o.items()) {
-            if (!kKeys.contains(key)) {
-                fail("unknown entry " + text_excerpt(key));
-            }
+        if (const auto key = unknown_key(o, {"name", "tag", "active", "position", "rotation",
+                                             "scale", "components", "children"})) {
+            fail("unknown entry " + text_excerpt(*key));
         }
         if (o.contains("tag")) {
             obj.set_tag(FieldReader<std::string>::read(o["tag"], *this));

@@ -18,7 +18,7 @@ namespace {
 const LanguageTexts* language_for(int table) {
     const LanguageTexts* lang = language_texts(nm::Prefs::get_string(keys::Language));
     if (lang == nullptr && (table == tables::Rescue || table == tables::Maze)) {
-        return &stored_language_or_english();
+        return languages().front();
     }
     return lang;
 }

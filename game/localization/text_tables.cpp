@@ -186,10 +186,7 @@ const std::set<std::string, std::less<>>& entry_names() {
 
 // A file's entries by their full names: top-level texts, and one level of groups of texts.
 std::map<std::string, std::string, std::less<>> read_entries(const std::filesystem::path& file) {
-    const nlohmann::json doc = nm::read_json_file(file, "the text file");
-    if (!doc.is_object()) {
-        throw nm::DataError(file.string() + ": the file must hold a JSON object");
-    }
+    const nlohmann::json doc = nm::read_json_object(file, "the text file");
     std::map<std::string, std::string, std::less<>> out;
     auto take = [&](const std::string& name, const nlohmann::json& value) {
         if (!entry_names().contains(name)) {

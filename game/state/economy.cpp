@@ -1,8 +1,7 @@
 #include "game/state/economy.h"
 
 #include "engine/core/json_file.h"
-#include "engine/core/registry.h"
-#include "game/state/field_reader.h"
+#include "game/state/config_reader.h"
 #include "game/state/stored_count.h"
 
 #include <initializer_list>
@@ -17,11 +16,8 @@ constexpr int kMaxHealth = 100;
 } // namespace
 
 Economy Economy::load(const std::filesystem::path& file) {
-    const nlohmann::json doc = nm::read_json_file(file, "the economy file");
-    if (!doc.is_object()) {
-        throw nm::DataError(file.string() + ": the file must hold a JSON object");
-    }
-    const FieldReader r(file);
+    const nlohmann::json doc = nm::read_json_object(file, "the economy file");
+    const ConfigReader r(file);
     r.only(doc, "", {"shop", "pickups", "store"});
     Economy e;
     const auto& shop = r.object(

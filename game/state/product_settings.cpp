@@ -2,9 +2,8 @@
 
 #include "engine/core/engine_context.h"
 #include "engine/core/json_file.h"
-#include "engine/core/registry.h"
 #include "engine/services/browser.h"
-#include "game/state/field_reader.h"
+#include "game/state/config_reader.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
@@ -12,9 +11,9 @@
 
 namespace {
 
-class Reader : public FieldReader {
+class Reader : public ConfigReader {
 public:
-    explicit Reader(std::filesystem::path file) : FieldReader(std::move(file), "unknown entry") {}
+    explicit Reader(std::filesystem::path file) : ConfigReader(std::move(file), "unknown entry") {}
 
     std::string link(const nlohmann::json& parent, const std::string& key) const {
         std::string url = text(parent, "links", key);
@@ -28,10 +27,7 @@ public:
 } // namespace
 
 ProductSettings ProductSettings::load(const std::filesystem::path& file) {
-    const nlohmann::json doc = nm::read_json_file(file, "the settings file");
-    if (!doc.is_object()) {
-        throw nm::DataError(file.string() + ": the file must hold a JSON object");
-    }
+    const nlohmann::json doc = nm::read_json_object(file, "the settings file");
     const Reader r(file);
     ProductSettings s;
     r.only(doc, "",

@@ -1,22 +1,22 @@
 #pragma once
-// Reads the fields of one of the game's JSON data files, failing with a DataError that names the
-// file and the field ("settings.json: field \"ads.appId\": missing").
+// Reads the fields of one of the game's files in config/, failing with a DataError that names the
+// file and the field ("settings.json: field \"ads.appId\": missing"). A scene's component
+// fields have their own readers (nm::FieldReader).
 
 #include "engine/core/json_file.h"
 #include "engine/core/registry.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-class FieldReader {
+class ConfigReader {
 public:
     // `unknown` is what a key the file may not hold is called in the message.
-    explicit FieldReader(std::filesystem::path file,
-                         std::string unknown = "not a field of the game (misspelt, or left over)")
+    explicit ConfigReader(std::filesystem::path file,
+                          std::string unknown = "not a field of the game (misspelt, or left over)")
         : file_(std::move(file)), unknown_(std::move(unknown)) {}
 
     [[noreturn]] void fail(const std::string& field, const std::string& message) const {
@@ -40,12 +40,10 @@ public:
     // leave its value silently as it was.
     template <class Keys>
     void only(const nlohmann::json& o, const std::string& path, const Keys& known) const {
-        for (const auto& [name, value] : o.items()) {
-            if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
-                std::string field = path.empty() ? path : path + ".";
-                field += nm::cut_text(name, 60);
-                fail(field, unknown_);
-            }
+        if (const auto name = nm::unknown_key(o, known)) {
+            std::string field = path.empty() ? path : path + ".";
+            field += nm::cut_text(*name, 60);
+            fail(field, unknown_);
         }
     }
     void only(const nlohmann::json& o, const std::string& path,
