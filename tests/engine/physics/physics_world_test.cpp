@@ -142,6 +142,18 @@ TEST(PhysicsWorldTest, ImpulseMovesSleepingBody) {
     EXPECT_GT(world.position(box).x - before.x, 0.1f);
 }
 
+// A removed body is gone from the world: nothing hits it any more.
+TEST(PhysicsWorldTest, ARemovedBodyIsHitByNothing) {
+    PhysicsWorld world;
+    const BodyId wall = add_box(world, {0, 0, 5}, {4, 4, 1}, 9);
+    const CastHit before = world.sphere_cast({0, 0, 0}, 0.5f, {0, 0, 1}, 10.f);
+    ASSERT_TRUE(before.hit);
+    EXPECT_EQ(before.user, 9u);
+    world.remove_body(wall);
+    world.step(kStep);
+    EXPECT_FALSE(world.sphere_cast({0, 0, 0}, 0.5f, {0, 0, 1}, 10.f).hit);
+}
+
 TEST(PhysicsWorldTest, ForceActsForOneStepOnly) {
     PhysicsWorld world;
     world.set_gravity({0, 0, 0});

@@ -272,6 +272,25 @@ TEST(BannerArea, SitsAtTheBottomOfTheSafeAreaCentredInIt) {
     }
 }
 
+// The purchase sheet holds its buttons, on every phone shape and in both of its states.
+TEST(PurchaseSheet, ButtonsLieInsideTheSheet) {
+    const Product product{{"bag"}, "A bag of coins", "1 EUR", {}};
+    for (const Vec2 screen : {Vec2{960.0f, 720.0f}, Vec2{1560.0f, 720.0f}, Vec2{1600.0f, 720.0f}}) {
+        for (const bool failed : {false, true}) {
+            const OverlayLayout l = purchase_layout(screen, product, failed);
+            const OverlayItem& sheet = l.items.at(1);
+            ASSERT_FALSE(l.buttons.empty());
+            for (const auto& b : l.buttons) {
+                EXPECT_GE(b.area.x, sheet.x) << screen.x << (failed ? " failed" : "");
+                EXPECT_LE(b.area.x + b.area.w, sheet.x + sheet.w)
+                    << screen.x << (failed ? " failed" : "");
+                EXPECT_GE(b.area.y, sheet.y);
+                EXPECT_LE(b.area.y + b.area.h, screen.y);
+            }
+        }
+    }
+}
+
 TEST_F(ServicesTest, VideoPlacementsAreReadyOnceInitialisedUnlessQaSaysOtherwise) {
     ServicesSystem& s = start();
     EXPECT_FALSE(VideoAds::is_ready("video"));
