@@ -40,7 +40,6 @@ void walls::awake() {
     door = h > 11 ? 1 : -1;
     tm = d * kTicksPerHour + kept_ticks;
     kept_ticks = 0;
-    hour_ticks = tm % kTicksPerHour;
 }
 
 void walls::update() {
@@ -50,7 +49,6 @@ void walls::update() {
                          ? static_cast<int>(std::lround(nm::Time::time_scale()))
                          : 0;
     tm += tick;
-    hour_ticks = tm % kTicksPerHour;
     const bool advanced = tick != 0;
     if (advanced && tm % kTicksPerHour == 0) {
         day += 1.0f;

@@ -28,7 +28,7 @@ public:
     static bool run_finished() { return finished; }
     // A home visit keeps the ticks of the hour under way for the maze's next start, so that
     // homes do not hold the clock back.
-    static void keep_hour_ticks() { kept_ticks = hour_ticks; }
+    static void keep_hour_ticks() { kept_ticks = tm % kTicksPerHour; }
     // The stored hour count "d", read within 0..kMaxHours whatever the store holds.
     static int stored_hours();
 
@@ -40,11 +40,11 @@ private:
     void update() override;
 
     static inline bool finished = false;
-    // The ticks of the current hour, and those kept for the next start.
-    static inline int hour_ticks = 0;
+    // The clock's ticks since the run's first hour, shared like the hour count: the maze has one
+    // clock, and a home's entrance keeps part of it for the next start.
+    static inline int tm = 0;
     static inline int kept_ticks = 0;
 
-    int tm = 0;
     int door = -1;
     nm::Text* txt = nullptr;
 };
