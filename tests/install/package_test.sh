@@ -59,6 +59,9 @@ mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(TARGET_OF)' |
 
 cache=${NM_PACKAGE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/nightmaze-package-test}
 mkdir -p "$cache/archives/partial"
+# One run at a time per machine: the downloaded packages and their apt lock are shared.
+exec 9>"$cache/lock"
+flock 9
 if [ ! -f "$cache/bookworm-minbase.tar" ]; then
     echo "making the Debian 12 root once (debootstrap --variant=minbase) in $cache"
     debootstrap --variant=minbase bookworm "$work/template" "$mirror" >"$work/debootstrap.log" 2>&1 ||
