@@ -21,6 +21,11 @@ int mixer_volume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+// The near ear keeps the full level and the far one fades: centred stays as loud as unpanned.
+Uint8 ear_gain(float toward) {
+    return static_cast<Uint8>(std::lround(std::clamp(1.0f + toward, 0.0f, 1.0f) * 255.0f));
+}
+
 void put_u16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFFu));
     out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFFu));
@@ -31,7 +36,7 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put_u16(out, v >> 16);
 }
 
-// The mixer converts a WAV image to the device's format for us, whatever that turns out to be.
+// Clips are made mono; the mixer converts a WAV image to the device's format (stereo) for us.
 std::vector<std::uint8_t> wav_image(const Clip& clip) {
     const auto data_bytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
     std::vector<std::uint8_t> out;
@@ -96,8 +101,8 @@ struct AudioDevice::Impl {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return false;
         }
-        // Every clip is mono and none is panned: a mono device holds each at half the size.
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 1, 1024) != 0) {
+        // Stereo, so that a sound can be heard from its side.
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -194,7 +199,7 @@ ClipId AudioDevice::load(const Clip& clip) {
     return static_cast<ClipId>(d.clips.size() - 1);
 }
 
-int AudioDevice::play(ClipId clip, float volume, bool loop) {
+int AudioDevice::play(ClipId clip, float volume, bool loop, float pan) {
     Mix_Chunk* chunk = impl_->chunk(clip);
     if (chunk == nullptr) {
         return kNoChannel;
@@ -203,6 +208,9 @@ int AudioDevice::play(ClipId clip, float volume, bool loop) {
     for (int ch = kMusicChannel + 1; ch < kChannels; ++ch) {
         if (Mix_Playing(ch) == 0) {
             Mix_Volume(ch, mixer_volume(volume));
+            // Set on every play, centred too (full gain on both sides): a reused channel never
+            // keeps the side of what it played before.
+            Mix_SetPanning(ch, ear_gain(-pan), ear_gain(pan));
             return Mix_PlayChannel(ch, chunk, loop ? -1 : 0);
         }
     }

@@ -42,7 +42,9 @@ public:
     // play nothing), so callers need not care which device they have.
     ClipId load(const Clip& clip);
     // Returns the channel, or kNoChannel when nothing plays (closed, headless, all busy).
-    int play(ClipId clip, float volume = 1.0f, bool loop = false);
+    // `pan` runs from -1 (left only) through 0 (centred, as loud in both ears) to 1 (right
+    // only); a channel forgets the pan of what it played before.
+    int play(ClipId clip, float volume = 1.0f, bool loop = false, float pan = 0.0f);
     void stop(int channel);
     bool is_playing(int channel) const;
 

@@ -11,6 +11,7 @@ NM_REGISTER(AudioSource, [](auto& t) {
     t.field("loop", &AudioSource::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake);
     t.field("music", &AudioSource::music);
+    t.field("pan", &AudioSource::pan);
     t.handler("Play", &AudioSource::play);
 });
 
@@ -30,7 +31,7 @@ void AudioSource::play() {
         return;
     }
     stop();
-    channel_ = audio->play(clip, volume, loop, music, &object());
+    channel_ = audio->play(clip, volume, loop, music, &object(), pan);
 }
 
 void AudioSource::stop() {
@@ -40,9 +41,9 @@ void AudioSource::stop() {
     channel_ = -1;
 }
 
-void AudioSource::play_one_shot(const std::string& clip_name, float volume_scale) {
+void AudioSource::play_one_shot(const std::string& clip_name, float volume_scale, float pan_shot) {
     if (AudioSystem* audio = AudioSystem::current()) {
-        audio->play(clip_name, volume * volume_scale, false, false, &object());
+        audio->play(clip_name, volume * volume_scale, false, false, &object(), pan_shot);
     }
 }
 

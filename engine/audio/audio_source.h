@@ -1,6 +1,7 @@
 #pragma once
 // A sound emitter on an object: plays its clip (by name from the synthesised library) on
-// request, or once on start, or looping; "play one shot" plays any clip without stopping it.
+// request, or once on start, or looping, panned to a side or centred; "play one shot" plays any
+// clip without stopping it.
 
 #include "engine/core/component.h"
 
@@ -16,10 +17,14 @@ public:
     bool playOnAwake = false;
     // Music plays on its own channel with a fade, and only one music clip at a time.
     bool music = false;
+    // -1 left only, 0 centred, 1 right only.
+    float pan = 0.0f;
 
     void play();
     void stop();
-    void play_one_shot(const std::string& clip_name, float volume_scale = 1.0f);
+    // `pan` as the field's, for this shot alone.
+    void play_one_shot(const std::string& clip_name, float volume_scale = 1.0f,
+                       float pan_shot = 0.0f);
     bool is_playing() const;
 
 private:

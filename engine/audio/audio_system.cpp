@@ -67,7 +67,7 @@ AudioSystem* AudioSystem::current(CallSite where) {
 }
 
 int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music,
-                      const Object* from) {
+                      const Object* from, float pan) {
     auto it = clips_.find(clip);
     const bool pending = it == clips_.end() && music_.valid() &&
                          std::ranges::find(clip_names(), clip) != clip_names().end();
@@ -94,7 +94,7 @@ int AudioSystem::play(std::string_view clip, float volume, bool loop, bool music
         music_channel_ = kMusicChannel;
         return kMusicChannel;
     }
-    return device_.play(it->second, volume, loop);
+    return device_.play(it->second, volume, loop, pan);
 }
 
 void AudioSystem::stop(int channel) {

@@ -35,9 +35,10 @@ public:
     // The current context's system, or null (then sources play nothing).
     static AudioSystem* current(CallSite where = CallSite::here());
 
-    // Returns the channel, or -1. An unknown clip name is logged and plays nothing.
+    // Returns the channel, or -1. An unknown clip name is logged and plays nothing. `pan` is
+    // as the device takes it; the music is never panned.
     int play(std::string_view clip, float volume, bool loop, bool music,
-             const Object* from = nullptr);
+             const Object* from = nullptr, float pan = 0.0f);
     // One listener at a time; an empty one stops the telling.
     void set_play_listener(PlayListener listener) { listener_ = std::move(listener); }
     void stop(int channel);

@@ -55,6 +55,13 @@ void spidersbehavior::update() {
     sound_steps(close);
 }
 
+float spidersbehavior::steps_pan(Side side) {
+    if (side == Side::Left) {
+        return -kStepsPan;
+    }
+    return side == Side::Right ? kStepsPan : 0.0f;
+}
+
 void spidersbehavior::sound_steps(bool close) {
     if (!close) {
         steps_in_ = 0.0f; // heard at once when it comes close again
@@ -64,7 +71,9 @@ void spidersbehavior::sound_steps(bool close) {
     if (steps_in_ <= 0.0f) {
         steps_in_ = kStepsEvery;
         if (auto* source = object().get_component<nm::AudioSource>()) {
-            source->play_one_shot("spider_steps");
+            // The side its caption names.
+            const Side side = side_of(player->transform(), transform().position());
+            source->play_one_shot("spider_steps", 1.0f, steps_pan(side));
         }
     }
 }

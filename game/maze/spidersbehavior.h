@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/ui/text.h"
+#include "game/maze/side.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,10 @@ public:
     static constexpr float kWarnDistance = 30.0f;
     // While it warns, its steps are heard this often, from where it is.
     static constexpr float kStepsEvery = 1.2f;
+    // How far to its side its steps are panned: the far ear still hears them, faintly.
+    static constexpr float kStepsPan = 0.7f;
+    // The pan of steps heard from this side of the player: left and right only.
+    static float steps_pan(Side side);
 
     nm::Ref<nm::Object> wall;
     nm::Ref<nm::Object> player;

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -215,6 +218,40 @@ TEST_F(DiskAudio, MusicAskedForBeforeItIsMadeStartsWhenItIs) {
             std::this_thread::sleep_for(600ms);
         }
         EXPECT_EQ(silent(recording()), stopped);
+        std::filesystem::remove(path_);
+    }
+}
+
+// The device is stereo: a panned sound is louder in the ear it is panned to, and a centred one
+// is as loud in both.
+TEST_F(DiskAudio, PannedSoundsAreLouderOnTheirSide) {
+    struct Case {
+        const char* name;
+        float pan;
+        bool left_louder;
+        bool right_louder;
+    };
+    for (const Case& c : {Case{"left", -0.7f, true, false}, Case{"right", 0.7f, false, true},
+                          Case{"centred", 0.0f, false, false}}) {
+        SCOPED_TRACE(c.name);
+        {
+            AudioDevice device;
+            ASSERT_TRUE(device.open());
+            ASSERT_NE(device.play(device.load(clip("spider_steps")), 1.0f, false, c.pan),
+                      kNoChannel);
+            std::this_thread::sleep_for(400ms);
+        }
+        // Interleaved 16-bit frames, left first.
+        const std::vector<char> bytes = recording();
+        double ear[2] = {0.0, 0.0};
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, &bytes[i], sizeof sample);
+            ear[(i / 2) % 2] += std::abs(static_cast<double>(sample));
+        }
+        ASSERT_GT(ear[0] + ear[1], 0.0);
+        EXPECT_EQ(ear[0] > 2.0 * ear[1], c.left_louder) << ear[0] << " / " << ear[1];
+        EXPECT_EQ(ear[1] > 2.0 * ear[0], c.right_louder) << ear[0] << " / " << ear[1];
         std::filesystem::remove(path_);
     }
 }
