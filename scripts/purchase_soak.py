@@ -17,17 +17,18 @@ Prints one line per round that went wrong and a summary; exits 1 when any did.
 """
 
 import argparse
-import json
 import os
 import random
 import shutil
 import signal
-import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
+
+# The store as a next start reads it, and its integrity, are checked as the store soak does.
+from soak import integrity, stored
 
 GOODS = {"small_bag": (250, 500), "mid_bag": (500, 800), "big_bag": (1200, 1500)}
 SCENES = [0, 8, 6, 4]
@@ -64,25 +65,6 @@ def read_record(record):
     return entries, None
 
 
-def integrity(store):
-    db = sqlite3.connect(f"file:{store}?mode=ro", uri=True)
-    try:
-        return db.execute("PRAGMA integrity_check").fetchone()[0]
-    finally:
-        db.close()
-
-
-def next_start(game, store, folder):
-    """Starts the game once more; the store as it holds it then, or the reason it could not."""
-    script = folder / "check.scn"
-    script.write_text("dump-prefs\n")
-    r = subprocess.run([game, "--headless", "--prefs", str(store), "--script", str(script)],
-                       capture_output=True, text=True, timeout=60)
-    if r.returncode != 0 or "unreadable" in r.stderr or "moved aside" in r.stderr:
-        return None, f"game exit {r.returncode}: {r.stderr.strip()}"
-    return json.loads(r.stdout.splitlines()[0]), None
-
-
 def run_round(game, store, folder, rng, env):
     """Runs, kills and checks one round; returns (problems, kind of problem, killed)."""
     script = folder / "round.scn"
@@ -98,7 +80,7 @@ def run_round(game, store, folder, rng, env):
     error = read_record(record)[1]
     if error:
         return [error], "corrupt", killed
-    values, error = next_start(game, store, folder)
+    values, error = stored(game, store, folder)
     if error:
         return [error], "corrupt", killed
     if integrity(store) != "ok":
